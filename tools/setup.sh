@@ -42,9 +42,10 @@ fi
 if [ ${#missing[@]} -gt 0 ] || [ -z "$apt_updated" ]; then
   need_root "${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
+  # Another set-up on this machine (a second work tree) may hold dpkg's lock: wait for it.
+  apt-get -o DPkg::Lock::Timeout=600 update -q
   if [ ${#missing[@]} -gt 0 ]; then
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
   fi
 fi
 
