@@ -51,6 +51,9 @@ LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lP
     return DefSubclassProc(w, message, wParam, lParam);
 }
 
+
+} // namespace
+
 int defaultGuiFontHeight() {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -60,8 +63,6 @@ int defaultGuiFontHeight() {
     ReleaseDC(nullptr, dc);
     return tm.tmHeight;
 }
-
-} // namespace
 
 // ---- EditBox
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -169,6 +170,9 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
             SendMessageA(reference, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&expected));
             EXPECT_EQ(dropped.bottom - dropped.top, expected.bottom - expected.top);
             DestroyWindow(reference);
+        } else if (std::string(e.cls) == "Edit" && !(GetWindowLongA(h, GWL_STYLE) & ES_MULTILINE)) {
+            // A single-line box is at least as tall as the GUI font's characters and its edges.
+            EXPECT_EQ(r.bottom - r.top, std::max(e.h, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE)));
         } else {
             EXPECT_EQ(r.bottom - r.top, e.h);
         }
