@@ -51,7 +51,6 @@ LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lP
     return DefSubclassProc(w, message, wParam, lParam);
 }
 
-
 } // namespace
 
 int defaultGuiFontHeight() {

@@ -105,7 +105,8 @@ bool chooseScale(jpeg_decompress_struct& cinfo, int eighths, const PictureLimits
     }
     const PictureSize smallest =
         request.smallestFor ? request.smallestFor(result.full) : PictureSize{request.minWidth, request.minHeight};
-    if (!chooseScale(cinfo, jpegScaleEighths(result.full.width, result.full.height, smallest.width, smallest.height),
+    if (!chooseScale(cinfo,
+                     jpegScaleEighths(result.full.width, result.full.height, smallest.width, smallest.height),
                      request.limits)) {
         return false;
     }

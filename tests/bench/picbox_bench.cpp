@@ -15,9 +15,13 @@ PROCESS_MEMORY_COUNTERS memoryCounters() {
     return pmc;
 }
 
-double peakWorkingSetMb() { return static_cast<double>(memoryCounters().PeakWorkingSetSize) / 1048576.0; }
+double peakWorkingSetMb() {
+    return static_cast<double>(memoryCounters().PeakWorkingSetSize) / 1048576.0;
+}
 
-double workingSetMb() { return static_cast<double>(memoryCounters().WorkingSetSize) / 1048576.0; }
+double workingSetMb() {
+    return static_cast<double>(memoryCounters().WorkingSetSize) / 1048576.0;
+}
 
 // A shown window holding one 305 × 400 box, as the portrait lies on the card.
 struct Box {
@@ -71,7 +75,8 @@ TARVOK_BENCH("portrait pictures") {
         const double before = workingSetMb();
         Box portrait(1);
         bench::time(report, "16000x12000 JPEG shown stretched in 305x400", 3, [&] { portrait.show(huge); });
-        report.derived("peak working set above the start, 16000x12000 stretched", "MB", peakWorkingSetMb() - before);
+        report.derived("peak working set above the start, 16000x12000 stretched", "MB",
+                       peakWorkingSetMb() - before);
     }
     const double peakStretched = peakWorkingSetMb();
     {

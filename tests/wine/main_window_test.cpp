@@ -172,7 +172,8 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
             DestroyWindow(reference);
         } else if (std::string(e.cls) == "Edit" && !(GetWindowLongA(h, GWL_STYLE) & ES_MULTILINE)) {
             // A single-line box is at least as tall as the GUI font's characters and its edges.
-            EXPECT_EQ(r.bottom - r.top, std::max(e.h, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE)));
+            EXPECT_EQ(r.bottom - r.top,
+                      std::max(e.h, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE)));
         } else {
             EXPECT_EQ(r.bottom - r.top, e.h);
         }
@@ -388,9 +389,9 @@ TEST_F(MainWindowTest, EditBoxesTakeTextBeyondTheSystemDefaultLimit) {
     EXPECT_EQ(got.back(), 'y');
     SetWindowTextA(title, "");
     // Every box, single- and multi-line, was made with the same lifted limit.
-    for (EditBox* box : {&w().titleEdit, &w().nameEdit, &w().skill1NameEdit, &w().skill2NameEdit,
-                         &w().skill1NoteEdit, &w().skill2NoteEdit, &w().titleOffsetEdit, &w().nameOffsetEdit,
-                         &w().picturePathEdit}) {
+    for (EditBox* box :
+         {&w().titleEdit, &w().nameEdit, &w().skill1NameEdit, &w().skill2NameEdit, &w().skill1NoteEdit,
+          &w().skill2NoteEdit, &w().titleOffsetEdit, &w().nameOffsetEdit, &w().picturePathEdit}) {
         const auto limit = static_cast<DWORD>(SendMessageA(box->hwnd(), EM_GETLIMITTEXT, 0, 0));
         EXPECT_GE(limit, 0x7FFFFFFEu) << GetDlgCtrlID(box->hwnd());
     }

@@ -63,7 +63,8 @@ TEST(PicBoxCard, A16000By12000PhotoShowsInThePortraitBox) {
     const HWND canvas = window->cardCanvas.hwnd();
     for (int j = 2; j <= 6; j += 2) {
         for (int i = 3; i <= 14; i += 3) {
-            const int x = 14 + (i * cell + cell / 2) * 305 / 16000, y = 59 + (j * cell + cell / 2) * 400 / 12000;
+            const int x = 14 + (i * cell + cell / 2) * 305 / 16000,
+                      y = 59 + (j * cell + cell / 2) * 400 / 12000;
             const uint32_t got = screenPixel(canvas, x, y);
             EXPECT_TRUE(picture_files::closeTo(got, picture_files::blockColour(i, j)))
                 << i << "," << j << std::hex << " got " << got;

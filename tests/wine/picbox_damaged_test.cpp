@@ -32,8 +32,9 @@ Sample cutShortShowsNothing(const char* name, std::string file) {
 // file lacking its end marker is sure to show.
 Sample jpegSample(const char* name, std::string file, bool progressive) {
     const size_t sos = file.find("\xFF\xDA");
-    const size_t scanData = sos + 2 + ((static_cast<unsigned char>(file[sos + 2]) << 8) |
-                                       static_cast<unsigned char>(file[sos + 3]));
+    const size_t scanData =
+        sos + 2 +
+        ((static_cast<unsigned char>(file[sos + 2]) << 8) | static_cast<unsigned char>(file[sos + 3]));
     const size_t showsFrom = progressive ? file.size() - 2 : scanData;
     return {name, std::move(file), sos, showsFrom};
 }
