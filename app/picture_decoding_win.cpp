@@ -1,5 +1,7 @@
 #include "app/picture_decoding_win.h"
 
+#include "app/bmp_decoder.h"
+#include "app/icon_decoder.h"
 #include "app/jpeg_decoder.h"
 #include "app/pcx_decoder.h"
 #include "app/picture_placement.h"
@@ -214,12 +216,17 @@ DecodedPicture decodeWithGdiplus(const std::string& bytes, PictureSize size, con
     return withSize(std::move(bitmap), size, size);
 }
 
+DecodedPicture fromPixels(const BgraPixels& pixels, COLORREF background) {
+    const PictureSize size{pixels.width, pixels.height};
+    return withSize(dibOver(pixels, background), size, size);
+}
+
 DecodedPicture decodeBmpPicture(const std::string& bytes, const DecodeRequest& request) {
-    std::optional<PictureSize> size = checkBmpHeader(ByteSpan(bytes));
-    if (!size) {
+    BgraPixels pixels;
+    if (!decodeBmp(ByteSpan(bytes), &pixels)) {
         return {};
     }
-    return decodeWithGdiplus(bytes, *size, request);
+    return fromPixels(pixels, request.background);
 }
 
 DecodedPicture decodeIconPicture(const std::string& bytes, const DecodeRequest& request) {
@@ -228,8 +235,20 @@ DecodedPicture decodeIconPicture(const std::string& bytes, const DecodeRequest& 
         return {};
     }
     if (img->png) {
-        // Wine's user32 swaps red and blue in PNG icon images; GDI+ reads PNG faithfully.
         return decodeWithGdiplus(bytes.substr(img->offset, img->length), {img->width, img->height}, request);
+    }
+    BgraPixels pixels;
+    if (!decodeIconImage(ByteSpan(bytes), *img, &pixels)) {
+        return {};
+    }
+    return fromPixels(pixels, request.background);
+}
+
+// The platform's own decoders, as the tool used them before it had its own.
+DecodedPicture decodeIconWithUser32(const std::string& bytes, const DecodeRequest& request) {
+    std::optional<IconImage> img = chooseIconImage(ByteSpan(bytes));
+    if (!img || img->png) {
+        return {};
     }
     // A cursor's image is an icon's image; only the directory differs (hot spot).
     auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())) + img->offset;
@@ -307,6 +326,26 @@ DecodedPicture decodeGifPicture(const std::string& bytes, const DecodeRequest& r
 }
 
 } // namespace
+
+DecodedPicture decodePictureWithPlatform(const std::string& bytes, const DecodeRequest& request) {
+    switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Bmp:
+        if (std::optional<PictureSize> size = checkBmpHeader(ByteSpan(bytes))) {
+            return decodeWithGdiplus(bytes, *size, request);
+        }
+        return {};
+    case PictureFormat::Gif:
+        if (std::optional<GifLayout> layout = checkGif(ByteSpan(bytes))) {
+            return decodeWithGdiplus(bytes, {layout->width, layout->height}, request);
+        }
+        return {};
+    case PictureFormat::Ico:
+    case PictureFormat::Cur:
+        return decodeIconWithUser32(bytes, request);
+    default:
+        return decodePicture(bytes, request);
+    }
+}
 
 DecodedPicture decodePicture(const std::string& bytes, const DecodeRequest& request,
                              std::unique_ptr<GifAnimation>* animation) {

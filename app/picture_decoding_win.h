@@ -1,5 +1,6 @@
 // Turns a picture file held in memory into a bitmap a picture box can draw: our own
-// decoders for JPEG, PCX and GIF, GDI+ for BMP, user32 for ICO and CUR. Every file is
+// decoders for JPEG, PCX, BMP, GIF and the DIB images of ICO and CUR; GDI+ for the PNG
+// images inside icons. Every file is
 // checked by its header first (app/picture_headers.h).
 #pragma once
 
@@ -43,6 +44,10 @@ bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background);
 // or a failed decode. An animated GIF also gives its animation (frame 0 in the bitmap).
 DecodedPicture decodePicture(const std::string& bytes, const DecodeRequest& request,
                              std::unique_ptr<GifAnimation>* animation = nullptr);
+
+// The platform's decoders for BMP and GIF (GDI+) and ICO and CUR (user32), which the
+// tool used before it had its own; kept to measure against. Other kinds as decodePicture.
+DecodedPicture decodePictureWithPlatform(const std::string& bytes, const DecodeRequest& request);
 
 // The frames of an animated GIF, drawn one at a time into its picture's bitmap.
 class GifAnimation {

@@ -192,7 +192,7 @@ inline std::string gifFile(const std::vector<Image>& frames, const std::vector<R
 // A GIF header claiming width × height, with one empty frame of that size.
 inline std::string gifHeaderOnly(unsigned width, unsigned height) {
     Writer w;
-    w.text("GIF89a").u16(width).u16(height).u8(0).u8(0).u8(0);
+    w.text("GIF89a").u16(width).u16(height).u8(0x80).u8(0).u8(0).fill(6, 0); // global table of 2
     w.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0).u8(8).u8(0).u8(0x3B);
     return w.bytes;
 }
