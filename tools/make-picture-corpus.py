@@ -160,16 +160,48 @@ for pattern in ("giflib-*/pic/*.gif", "giflib-*/pic/*.ico", "libjpeg-turbo-*/tes
         shutil.copy(f, os.path.join(files, "deb-" + os.path.basename(f)))
 
 
+def magick_reference(path):
+    """ImageMagick's rendering of the first image, as RGBA."""
+    size = subprocess.run(["identify", "-format", "%w %h\\n", path + "[0]"], check=True, capture_output=True,
+                          text=True).stdout.split()
+    w, h = int(size[0]), int(size[1])
+    raw = subprocess.run(["convert", path + "[0]", "-depth", "8", "RGBA:-"], check=True,
+                         capture_output=True).stdout
+    return Image.frombytes("RGBA", (w, h), raw)
+
+
+def drops_alpha_in_pillow(path):
+    """Pillow leaves out the AND mask of cursors and the alpha bit field of BMPs."""
+    if path.endswith(".cur"):
+        return True
+    head = open(path, "rb").read(70)
+    if head[:2] != b"BM" or len(head) < 70:
+        return False
+    size, compression = struct.unpack_from("<I", head, 14)[0], struct.unpack_from("<I", head, 30)[0]
+    return size >= 56 and compression in (3, 6) and struct.unpack_from("<I", head, 66)[0] != 0
+
+
 def reference(path):
-    im = Image.open(path)
-    if im.format == "ICO":
-        # The largest image, and of those the deepest (Pillow opens the largest).
-        best = max(im.ico.entry, key=lambda e: (e["width"] * e["height"], e["bpp"]))
-        im = im.ico.getimage((best["width"], best["height"]), best["bpp"])
-    elif im.format == "CUR":
-        pass
-    im.seek(0)
-    return im.convert("RGBA")
+    """Pillow's rendering (ImageMagick's where Pillow fails or drops alpha). A GIF's
+    screen outside its first frame is transparent, as browsers show it."""
+    if drops_alpha_in_pillow(path):
+        return magick_reference(path)
+    try:
+        im = Image.open(path)
+        if im.format == "ICO":
+            # The largest image, and of those the deepest.
+            best = max(im.ico.entry, key=lambda e: (e["width"] * e["height"], e["bpp"]))
+            return im.ico.getimage((best["width"], best["height"]), best["bpp"]).convert("RGBA")
+        im.seek(0)
+        rgba = im.convert("RGBA")
+        if im.format == "GIF":
+            left, top, right, bottom = im.dispose_extent
+            clear = Image.new("RGBA", im.size, (0, 0, 0, 0))
+            clear.paste(rgba.crop((left, top, right, bottom)), (left, top))
+            rgba = clear
+        return rgba
+    except Exception:
+        return magick_reference(path)
 
 
 with open(os.path.join(out, "manifest.txt"), "w") as manifest:

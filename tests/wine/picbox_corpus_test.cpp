@@ -16,7 +16,7 @@ using namespace picbox_testing;
 namespace {
 
 // The share of the corpus this tool shows like the reference; the test fails below it.
-constexpr double kLeastShare = 0.80;
+constexpr double kLeastShare = 0.95;
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
