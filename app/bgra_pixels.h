@@ -24,7 +24,9 @@ struct BgraPixels {
         height = h;
         return true;
     }
-    unsigned char* row(int y) { return bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4; }
+    unsigned char* row(int y) {
+        return bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    }
     const unsigned char* row(int y) const {
         return bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
     }

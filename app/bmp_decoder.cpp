@@ -6,9 +6,13 @@ namespace {
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
 
-uint64_t rowBytes(uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
+uint64_t rowBytes(uint64_t width, unsigned bits) {
+    return (width * bits + 31) / 32 * 4;
+}
 
-bool paletted(unsigned bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+bool paletted(unsigned bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
 
 // One channel of a bit-field pixel, scaled to 0..255.
 struct Channel {
@@ -39,7 +43,9 @@ void putPalette(BgraPixels* out, int x, int y, const std::vector<uint32_t>& pale
 }
 
 // The picture row that file row `fileRow` holds.
-int pictureRow(const DibHeader& h, int fileRow) { return h.topDown ? fileRow : h.height - 1 - fileRow; }
+int pictureRow(const DibHeader& h, int fileRow) {
+    return h.topDown ? fileRow : h.height - 1 - fileRow;
+}
 
 bool decodeRle(const DibHeader& h, ByteSpan b, BgraPixels* out) {
     const bool four = h.compression == kRle4;
@@ -147,7 +153,8 @@ bool imageHasAlpha(const BgraPixels& p) {
 
 } // namespace
 
-std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimits& limits, size_t paletteLimit) {
+std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimits& limits,
+                                       size_t paletteLimit) {
     if (!b.has(0, 4)) {
         return std::nullopt;
     }
@@ -167,7 +174,8 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         planes = b.u16(8);
         h.bits = b.u16(10);
         entry = 3;
-    } else if (size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124) {
+    } else if (size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
+               size == 124) {
         if (!b.has(0, size)) {
             return std::nullopt;
         }
@@ -257,7 +265,8 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         }
         size_t entries = used != 0 && used < (1u << h.bits) ? used : (1u << h.bits);
         // Tables cut short by where the pixels start are common in the wild.
-        const size_t room = paletteLimit > at ? (std::min(paletteLimit, b.size) - std::min(at, b.size)) / entry : 0;
+        const size_t room =
+            paletteLimit > at ? (std::min(paletteLimit, b.size) - std::min(at, b.size)) / entry : 0;
         if (!icon) {
             entries = std::min(entries, room);
         }
@@ -266,7 +275,8 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         }
         for (size_t i = 0; i < entries; ++i) {
             const size_t p = at + i * entry;
-            h.palette.push_back(0xFF000000u | (uint32_t{b.u8(p + 2)} << 16) | (uint32_t{b.u8(p + 1)} << 8) | b.u8(p));
+            h.palette.push_back(0xFF000000u | (uint32_t{b.u8(p + 2)} << 16) | (uint32_t{b.u8(p + 1)} << 8) |
+                                b.u8(p));
         }
         at += entries * entry;
     }
@@ -276,8 +286,10 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
 
 bool decodeDibPixels(const DibHeader& h, ByteSpan bits, bool icon, BgraPixels* out) {
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
-    const uint64_t pixelBytes = rowBytes(static_cast<uint64_t>(h.width), h.bits) * static_cast<uint64_t>(h.height);
-    const uint64_t maskBytes = icon ? rowBytes(static_cast<uint64_t>(h.width), 1) * static_cast<uint64_t>(h.height) : 0;
+    const uint64_t pixelBytes =
+        rowBytes(static_cast<uint64_t>(h.width), h.bits) * static_cast<uint64_t>(h.height);
+    const uint64_t maskBytes =
+        icon ? rowBytes(static_cast<uint64_t>(h.width), 1) * static_cast<uint64_t>(h.height) : 0;
     if (rle ? bits.size < 2 : pixelBytes > bits.size) {
         return false; // rows cut short
     }
@@ -309,7 +321,8 @@ std::optional<BmpLayout> readBmpLayout(ByteSpan b, const PictureLimits& limits) 
     const uint64_t available = b.size - pixelsAt;
     const bool rle = h->compression == kRle8 || h->compression == kRle4;
     if (rle ? available < 2
-            : rowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) > available) {
+            : rowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) >
+                  available) {
         return std::nullopt; // rows cut short
     }
     return BmpLayout{std::move(*h), pixelsAt};
@@ -317,6 +330,7 @@ std::optional<BmpLayout> readBmpLayout(ByteSpan b, const PictureLimits& limits) 
 
 bool decodeBmp(ByteSpan b, BgraPixels* out, const PictureLimits& limits) {
     std::optional<BmpLayout> layout = readBmpLayout(b, limits);
-    return layout && decodeDibPixels(layout->header, ByteSpan(b.data + layout->pixelsAt, b.size - layout->pixelsAt),
-                                     false, out);
+    return layout &&
+           decodeDibPixels(layout->header, ByteSpan(b.data + layout->pixelsAt, b.size - layout->pixelsAt),
+                           false, out);
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-GifFileType* gifOf(void* p) { return static_cast<GifFileType*>(p); }
+GifFileType* gifOf(void* p) {
+    return static_cast<GifFileType*>(p);
+}
 
 // Rows of an interlaced frame in the order the file holds them.
 int interlacedRow(int index, int height) {
@@ -34,7 +36,9 @@ std::unique_ptr<GifFrames> GifFrames::open(ByteSpan bytes, const PictureLimits& 
     return frames;
 }
 
-GifFrames::~GifFrames() { close(); }
+GifFrames::~GifFrames() {
+    close();
+}
 
 void GifFrames::close() {
     if (gif_) {
@@ -82,7 +86,9 @@ bool GifFrames::start() {
     return true;
 }
 
-bool GifFrames::rewind() { return start(); }
+bool GifFrames::rewind() {
+    return start();
+}
 
 // Clears or restores the last frame's rectangle as it asked.
 void GifFrames::disposePrevious() {
@@ -91,7 +97,8 @@ void GifFrames::disposePrevious() {
         for (int y = top_; y < bottom_; ++y) {
             std::memset(screen_.row(y) + static_cast<size_t>(left_) * 4, 0, rowBytes);
         }
-    } else if (disposal_ == DISPOSE_PREVIOUS && saved_.size() == rowBytes * static_cast<size_t>(bottom_ - top_)) {
+    } else if (disposal_ == DISPOSE_PREVIOUS &&
+               saved_.size() == rowBytes * static_cast<size_t>(bottom_ - top_)) {
         for (int y = top_; y < bottom_; ++y) {
             std::memcpy(screen_.row(y) + static_cast<size_t>(left_) * 4,
                         saved_.data() + rowBytes * static_cast<size_t>(y - top_), rowBytes);
@@ -150,13 +157,13 @@ bool GifFrames::drawFrame() {
     }
     const GifImageDesc& d = gif->Image;
     const ColorMapObject* colours = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!colours || !colours->Colors || d.Width <= 0 || d.Height <= 0 ||
-        !limits_.allows(d.Width, d.Height)) {
+    if (!colours || !colours->Colors || d.Width <= 0 || d.Height <= 0 || !limits_.allows(d.Width, d.Height)) {
         return false; // a frame with no colour table is refused, as it would show nothing sure
     }
     disposePrevious();
     const int left = std::min(d.Left, screen_.width), top = std::min(d.Top, screen_.height);
-    const int right = std::min(d.Left + d.Width, screen_.width), bottom = std::min(d.Top + d.Height, screen_.height);
+    const int right = std::min(d.Left + d.Width, screen_.width),
+              bottom = std::min(d.Top + d.Height, screen_.height);
     const size_t rowBytes = static_cast<size_t>(right - left) * 4;
     saved_.clear();
     if (nextDisposal_ == DISPOSE_PREVIOUS) {
@@ -187,7 +194,8 @@ bool GifFrames::drawFrame() {
                 continue;
             }
             // An index past the table shows black, as browsers show it.
-            const GifColorType c = index < colours->ColorCount ? colours->Colors[index] : GifColorType{0, 0, 0};
+            const GifColorType c =
+                index < colours->ColorCount ? colours->Colors[index] : GifColorType{0, 0, 0};
             unsigned char* p = out + static_cast<size_t>(x) * 4;
             p[0] = c.Blue;
             p[1] = c.Green;

@@ -47,7 +47,7 @@ private:
     // What the last frame asks to be done with its rectangle before the next is drawn.
     int disposal_ = 0;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0; // the last frame, cut to the screen
-    std::vector<unsigned char> saved_;                 // its rectangle before it, for "restore to previous"
+    std::vector<unsigned char> saved_;                // its rectangle before it, for "restore to previous"
     // The graphic control extension that applies to the next frame.
     int nextDisposal_ = 0, nextTransparent_ = -1;
 };

@@ -6,4 +6,5 @@
 #include "app/picture_headers.h"
 
 // The chosen DIB image of an ICO or CUR file; false for a PNG image or none.
-bool decodeIconImage(ByteSpan bytes, const IconImage& image, BgraPixels* out, const PictureLimits& limits = {});
+bool decodeIconImage(ByteSpan bytes, const IconImage& image, BgraPixels* out,
+                     const PictureLimits& limits = {});

@@ -46,8 +46,9 @@ bool PicBox::create(const Args& a) {
     displayMode_ = std::clamp(a.displayMode, 0, 2);
     backgroundColour_ = a.backgroundColour;
     animate_ = a.animate;
-    return createWindow(borderExStyle(border_), cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | borderStyle(border_),
-                        a.place.x, a.place.y, a.place.width, a.place.height, a.place.parent) != nullptr;
+    return createWindow(borderExStyle(border_), cls, "",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | borderStyle(border_), a.place.x, a.place.y,
+                        a.place.width, a.place.height, a.place.parent) != nullptr;
 }
 
 void PicBox::setBorder(int border) {
@@ -55,12 +56,14 @@ void PicBox::setBorder(int border) {
     if (!hwnd_) {
         return;
     }
-    const LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_DLGFRAME | WS_BORDER);
+    const LONG_PTR style =
+        GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_DLGFRAME | WS_BORDER);
     const LONG_PTR exStyle =
         GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
     SetWindowLongPtrA(hwnd_, GWL_STYLE, style | static_cast<LONG_PTR>(borderStyle(border_)));
     SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, exStyle | static_cast<LONG_PTR>(borderExStyle(border_)));
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 void PicBox::setDisplayMode(int mode) {
@@ -90,7 +93,9 @@ void PicBox::setAnimate(bool animate) {
     }
 }
 
-bool PicBox::hasBitmap() const { return static_cast<bool>(decoded_); }
+bool PicBox::hasBitmap() const {
+    return static_cast<bool>(decoded_);
+}
 
 COLORREF PicBox::backgroundRgb() const {
     return backgroundColour_ == kButtonFace ? GetSysColor(COLOR_BTNFACE) : backgroundColour_;

@@ -36,18 +36,23 @@ gdi::Bitmap createDib(int width, int height, unsigned char** bits) {
 
 } // namespace
 
-bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background) {
+namespace {
+
+// Lays rows of 32-bit BGRA pixels with straight alpha over the background into `target`,
+// a 24-bit DIB section of width × height.
+bool layRowsOver(const unsigned char* rows, ptrdiff_t rowStride, int width, int height, HBITMAP target,
+                 COLORREF background) {
     DIBSECTION dib{};
-    if (GetObjectA(target, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits || dib.dsBm.bmWidth != pixels.width ||
-        dib.dsBm.bmHeight != pixels.height || dib.dsBm.bmBitsPixel != 24) {
+    if (GetObjectA(target, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits || dib.dsBm.bmWidth != width ||
+        dib.dsBm.bmHeight != height || dib.dsBm.bmBitsPixel != 24) {
         return false;
     }
     const unsigned bg[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
-    const size_t stride = dibStride(pixels.width);
-    for (int y = 0; y < pixels.height; ++y) {
-        const unsigned char* in = pixels.row(y);
+    const size_t stride = dibStride(width);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = rows + rowStride * y;
         unsigned char* out = static_cast<unsigned char*>(dib.dsBm.bmBits) + stride * static_cast<size_t>(y);
-        for (int x = 0; x < pixels.width; ++x, in += 4, out += 3) {
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
             const unsigned a = in[3];
             for (int c = 0; c < 3; ++c) {
                 out[c] = a == 255 ? in[c]
@@ -56,6 +61,13 @@ bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background) {
         }
     }
     return true;
+}
+
+} // namespace
+
+bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background) {
+    return layRowsOver(pixels.bytes.data(), static_cast<ptrdiff_t>(pixels.width) * 4, pixels.width,
+                       pixels.height, target, background);
 }
 
 gdi::Bitmap dibOver(const BgraPixels& pixels, COLORREF background) {
@@ -123,32 +135,16 @@ IStream* streamOf(const std::string& bytes) {
 // size. Done by hand from 32-bit ARGB rows: GDI+ drawing leaves out the transparency
 // of palette pictures under Wine.
 bool drawGdiplusImage(GpImage* image, HBITMAP target, PictureSize size, COLORREF background) {
-    DIBSECTION dib{};
-    if (GetObjectA(target, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits || dib.dsBm.bmWidth != size.width ||
-        dib.dsBm.bmHeight != size.height || dib.dsBm.bmBitsPixel != 24) {
-        return false;
-    }
     Gdiplus::Rect all(0, 0, size.width, size.height);
     Gdiplus::BitmapData rows{};
     if (GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
                            PixelFormat32bppARGB, &rows) != Gdiplus::Ok) {
         return false;
     }
-    const unsigned bg[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
-    const size_t stride = dibStride(size.width);
-    for (int y = 0; y < size.height; ++y) {
-        const auto* in = static_cast<const unsigned char*>(rows.Scan0) + static_cast<ptrdiff_t>(rows.Stride) * y;
-        unsigned char* out = static_cast<unsigned char*>(dib.dsBm.bmBits) + stride * static_cast<size_t>(y);
-        for (int x = 0; x < size.width; ++x, in += 4, out += 3) {
-            const unsigned a = in[3];
-            for (int c = 0; c < 3; ++c) {
-                out[c] = a == 255 ? in[c]
-                                  : static_cast<unsigned char>((in[c] * a + bg[c] * (255 - a) + 127) / 255);
-            }
-        }
-    }
+    const bool laid = layRowsOver(static_cast<const unsigned char*>(rows.Scan0), rows.Stride, size.width,
+                                  size.height, target, background);
     GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(image), &rows);
-    return true;
+    return laid;
 }
 
 // Loads a file GDI+ reads (BMP, GIF) whose header claimed `size`; the image must agree.
@@ -180,7 +176,9 @@ DecodedPicture withSize(gdi::Bitmap bitmap, PictureSize natural, PictureSize dec
 DecodedPicture decodeJpegPicture(const std::string& bytes, const DecodeRequest& request) {
     DibTarget target;
     JpegRequest jr;
-    jr.smallestFor = [&request](PictureSize full) { return smallestDecode(request.displayMode, full, request.client); };
+    jr.smallestFor = [&request](PictureSize full) {
+        return smallestDecode(request.displayMode, full, request.client);
+    };
     JpegResult result;
     if (!decodeJpeg(ByteSpan(bytes), target.allocator(), jr, &result)) {
         return {};
@@ -252,8 +250,8 @@ DecodedPicture decodeIconWithUser32(const std::string& bytes, const DecodeReques
     }
     // A cursor's image is an icon's image; only the directory differs (hot spot).
     auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())) + img->offset;
-    gdi::Icon icon(CreateIconFromResourceEx(data, static_cast<DWORD>(img->length), TRUE, 0x00030000, img->width,
-                                            img->height, LR_DEFAULTCOLOR));
+    gdi::Icon icon(CreateIconFromResourceEx(data, static_cast<DWORD>(img->length), TRUE, 0x00030000,
+                                            img->width, img->height, LR_DEFAULTCOLOR));
     if (!icon) {
         return {};
     }

@@ -7,7 +7,9 @@
 namespace {
 
 // Bytes of one DIB row of `bits` bits per pixel, padded to 4 bytes.
-uint64_t dibRowBytes(uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
+uint64_t dibRowBytes(uint64_t width, unsigned bits) {
+    return (width * bits + 31) / 32 * 4;
+}
 
 } // namespace
 

@@ -41,50 +41,55 @@ struct BmpCase {
 
 std::vector<BmpCase> bmpCases() {
     std::vector<BmpCase> cases;
-    {   // 16-bit 5-6-5 in a V3 (56-byte) header, two pixels: pure red, pure blue.
+    { // 16-bit 5-6-5 in a V3 (56-byte) header, two pixels: pure red, pure blue.
         Writer px;
         px.u16(0xF800).u16(0x001F);
-        cases.push_back({"565 V3", bmpOf(infoHeader(56, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F, 0}), px),
+        cases.push_back({"565 V3",
+                         bmpOf(infoHeader(56, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F, 0}), px),
                          {0xFFFF0000, 0xFF0000FF}});
     }
-    {   // 16-bit 4-4-4-4 with alpha in a V4 header: half-transparent green, opaque white.
+    { // 16-bit 4-4-4-4 with alpha in a V4 header: half-transparent green, opaque white.
         Writer px;
         px.u16(0x70F0).u16(0xFFFF);
-        cases.push_back({"4444 V4", bmpOf(infoHeader(108, 2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}), px),
+        cases.push_back({"4444 V4",
+                         bmpOf(infoHeader(108, 2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}), px),
                          {0x7700FF00, 0xFFFFFFFF}});
     }
-    {   // 32-bit with alpha bit fields in a plain header, unusual order (A B G R).
+    { // 32-bit with alpha bit fields in a plain header, unusual order (A B G R).
         Writer px;
         px.u32(0x000000FF).u32(0xFF0000FF);
-        cases.push_back({"32 alpha bit fields", bmpOf(infoHeader(40, 2, 1, 32, 6, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}), px),
+        cases.push_back({"32 alpha bit fields",
+                         bmpOf(infoHeader(40, 2, 1, 32, 6, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}), px),
                          {kClear, 0xFFFF0000}});
     }
-    {   // OS/2 1.x: 12-byte header, 3-byte colour table, 1 bit, 2 rows bottom-up.
+    { // OS/2 1.x: 12-byte header, 3-byte colour table, 1 bit, 2 rows bottom-up.
         Writer info;
         info.u32(12).u16(2).u16(2).u16(1).u16(1).u8(0).u8(0).u8(0).u8(255).u8(255).u8(255);
         Writer px;
         px.u32(0x00000080).u32(0x00000040); // bottom row: 1 0; top row: 0 1
         cases.push_back({"OS/2 1.x", bmpOf(info, px), {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}});
     }
-    {   // RLE8: a run past the row's end is cut there; a delta leaves pixels unset.
+    { // RLE8: a run past the row's end is cut there; a delta leaves pixels unset.
         Writer info = infoHeader(40, 3, 2, 8, 1, {}, 2);
         info.u32(0x000000FF).u32(0x0000FF00); // blue, green
         Writer px;
-        px.u8(5).u8(1);                     // bottom row: 3 greens (2 cut)
-        px.u8(0).u8(0);                     // end of line
-        px.u8(0).u8(2).u8(1).u8(0);         // delta: one to the right
-        px.u8(1).u8(0);                     // one blue
-        px.u8(0).u8(1);                     // end of bitmap
-        cases.push_back({"RLE8 delta", bmpOf(info, px), {kClear, 0xFF0000FF, kClear, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
+        px.u8(5).u8(1);             // bottom row: 3 greens (2 cut)
+        px.u8(0).u8(0);             // end of line
+        px.u8(0).u8(2).u8(1).u8(0); // delta: one to the right
+        px.u8(1).u8(0);             // one blue
+        px.u8(0).u8(1);             // end of bitmap
+        cases.push_back({"RLE8 delta",
+                         bmpOf(info, px),
+                         {kClear, 0xFF0000FF, kClear, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
     }
-    {   // RLE4, absolute mode, and an index past the colour table (black).
+    { // RLE4, absolute mode, and an index past the colour table (black).
         Writer info = infoHeader(40, 3, 1, 4, 2, {}, 2);
         info.u32(0x00FF0000).u32(0x000000FF);
         Writer px;
         px.u8(0).u8(3).u8(0x01).u8(0x90).u8(0).u8(1);
         cases.push_back({"RLE4 absolute", bmpOf(info, px), {0xFFFF0000, 0xFF0000FF, 0xFF000000}});
     }
-    {   // Top-down 24-bit in a V5 header.
+    { // Top-down 24-bit in a V5 header.
         Writer px;
         px.u8(0).u8(0).u8(255).fill(1, 0).u8(255).u8(0).u8(0).fill(1, 0);
         cases.push_back({"top-down V5", bmpOf(infoHeader(124, 1, -2, 24, 0), px), {0xFFFF0000, 0xFF0000FF}});
@@ -140,13 +145,18 @@ TEST(IconDecoder, TheAndMaskClearsPixelsOfA24BitImage) {
 // GIF builder: a screen, then frames with their own tables, positions and disposal.
 struct GifFrame {
     int left, top, width, height;
-    unsigned colour;        // index 0 red, 1 green, 2 blue, 3 transparent
+    unsigned colour; // index 0 red, 1 green, 2 blue, 3 transparent
     unsigned disposal = 0;
 };
 
 std::string gifOf(int width, int height, const std::vector<GifFrame>& frames) {
     Writer w;
-    w.text("GIF89a").u16(static_cast<unsigned>(width)).u16(static_cast<unsigned>(height)).u8(0x81).u8(0).u8(0);
+    w.text("GIF89a")
+        .u16(static_cast<unsigned>(width))
+        .u16(static_cast<unsigned>(height))
+        .u8(0x81)
+        .u8(0)
+        .u8(0);
     w.u8(255).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0).u8(0);
     for (const GifFrame& f : frames) {
         w.u8(0x21).u8(0xF9).u8(4).u8((f.disposal << 2) | 1).u16(10).u8(3).u8(0);

@@ -61,7 +61,8 @@ std::vector<uint32_t> pixelsOfDib(HBITMAP bitmap) {
     const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
     std::vector<uint32_t> out;
     for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(dib.dsBm.bmBits) + stride * static_cast<size_t>(y);
+        const auto* row =
+            static_cast<const unsigned char*>(dib.dsBm.bmBits) + stride * static_cast<size_t>(y);
         for (int x = 0; x < w; ++x) {
             out.push_back((uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x]);
         }
@@ -88,8 +89,8 @@ TEST(PicBoxCorpus, ShowsPicturesAsAnIndependentDecoderDoes) {
         DecodeRequest request;
         request.client = {width, height};
         request.background = GetSysColor(COLOR_BTNFACE);
-        const bool theirs = matches(ref, pixelsOfDib(decodePictureWithPlatform(file, request).bitmap.get()),
-                                    buttonFace());
+        const bool theirs =
+            matches(ref, pixelsOfDib(decodePictureWithPlatform(file, request).bitmap.get()), buttonFace());
         shown += ours;
         platform += theirs;
         if (!ours) {
@@ -97,8 +98,9 @@ TEST(PicBoxCorpus, ShowsPicturesAsAnIndependentDecoderDoes) {
         }
     }
     ASSERT_GT(total, 0);
-    std::printf("corpus: %d pictures; shown like the reference: %d (%.0f%%); platform decoders: %d (%.0f%%)\n",
-                total, shown, 100.0 * shown / total, platform, 100.0 * platform / total);
+    std::printf(
+        "corpus: %d pictures; shown like the reference: %d (%.0f%%); platform decoders: %d (%.0f%%)\n", total,
+        shown, 100.0 * shown / total, platform, 100.0 * platform / total);
     EXPECT_GE(static_cast<double>(shown) / total, kLeastShare);
 }
 
