@@ -89,6 +89,13 @@ std::vector<BmpCase> bmpCases() {
         px.u8(0).u8(3).u8(0x01).u8(0x90).u8(0).u8(1);
         cases.push_back({"RLE4 absolute", bmpOf(info, px), {0xFFFF0000, 0xFF0000FF, 0xFF000000}});
     }
+    { // 2 bits a pixel (Windows CE): four colours in one byte.
+        Writer info = infoHeader(40, 4, 1, 2, 0, {}, 4);
+        info.u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0x00FFFFFF);
+        Writer px;
+        px.u8(0x1B).fill(3, 0); // indexes 0 1 2 3
+        cases.push_back({"2-bit", bmpOf(info, px), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}});
+    }
     { // Top-down 24-bit in a V5 header.
         Writer px;
         px.u8(0).u8(0).u8(255).fill(1, 0).u8(255).u8(0).u8(0).fill(1, 0);
