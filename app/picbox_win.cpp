@@ -164,7 +164,9 @@ void PicBox::showFrame(int frame) {
             drawn = animation_->drawFrame(frame, decoded_.bitmap.get(), backgroundRgb());
             return true;
         })) {
-        animation_.reset(); // the frames stop; the frame shown stays
+        // The frames stop and the frame shown stays. The reader that faulted is left
+        // behind, not destroyed: its state is not to be trusted.
+        static_cast<void>(animation_.release());
         stopAnimation();
     }
     if (drawn) {
