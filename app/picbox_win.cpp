@@ -1,6 +1,7 @@
 // The picture box: shows a picture file held in memory.
 #include "app/picbox_win.h"
 
+#include "app/fault_guard_win.h"
 #include "app/picture_placement.h"
 
 #include <algorithm>
@@ -45,8 +46,9 @@ bool PicBox::create(const Args& a) {
     displayMode_ = std::clamp(a.displayMode, 0, 2);
     backgroundColour_ = a.backgroundColour;
     animate_ = a.animate;
-    return createWindow(borderExStyle(border_), cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | borderStyle(border_),
-                        a.place.x, a.place.y, a.place.width, a.place.height, a.place.parent) != nullptr;
+    return createWindow(borderExStyle(border_), cls, "",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | borderStyle(border_), a.place.x, a.place.y,
+                        a.place.width, a.place.height, a.place.parent) != nullptr;
 }
 
 void PicBox::setBorder(int border) {
@@ -54,12 +56,14 @@ void PicBox::setBorder(int border) {
     if (!hwnd_) {
         return;
     }
-    const LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_DLGFRAME | WS_BORDER);
+    const LONG_PTR style =
+        GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_DLGFRAME | WS_BORDER);
     const LONG_PTR exStyle =
         GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
     SetWindowLongPtrA(hwnd_, GWL_STYLE, style | static_cast<LONG_PTR>(borderStyle(border_)));
     SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, exStyle | static_cast<LONG_PTR>(borderExStyle(border_)));
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 void PicBox::setDisplayMode(int mode) {
@@ -89,7 +93,9 @@ void PicBox::setAnimate(bool animate) {
     }
 }
 
-bool PicBox::hasBitmap() const { return static_cast<bool>(decoded_); }
+bool PicBox::hasBitmap() const {
+    return static_cast<bool>(decoded_);
+}
 
 COLORREF PicBox::backgroundRgb() const {
     return backgroundColour_ == kButtonFace ? GetSysColor(COLOR_BTNFACE) : backgroundColour_;
@@ -115,7 +121,14 @@ void PicBox::decode() {
     request.displayMode = displayMode_;
     request.client = clientSize(hwnd_);
     request.background = backgroundRgb();
-    decoded_ = decodePicture(picture_, request, &animation_);
+    // A fault inside a decoder costs the picture, never the card.
+    if (!runGuarded([&] {
+            decoded_ = decodePicture(picture_, request, &animation_);
+            return true;
+        })) {
+        decoded_ = {};
+        animation_.reset();
+    }
     stretched_.reset();
     startAnimation();
 }
@@ -146,7 +159,17 @@ void PicBox::stopAnimation() {
 }
 
 void PicBox::showFrame(int frame) {
-    if (animation_ && animation_->drawFrame(frame, decoded_.bitmap.get(), backgroundRgb())) {
+    bool drawn = false;
+    if (animation_ && !runGuarded([&] {
+            drawn = animation_->drawFrame(frame, decoded_.bitmap.get(), backgroundRgb());
+            return true;
+        })) {
+        // The frames stop and the frame shown stays. The reader that faulted is left
+        // behind, not destroyed: its state is not to be trusted.
+        static_cast<void>(animation_.release());
+        stopAnimation();
+    }
+    if (drawn) {
         frame_ = frame;
         stretched_.reset();
         invalidateWithWindowsAbove();

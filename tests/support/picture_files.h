@@ -28,9 +28,15 @@ struct Writer {
 };
 
 using Rgb = uint32_t; // 0x00RRGGBB
-inline unsigned red(Rgb c) { return (c >> 16) & 0xFF; }
-inline unsigned green(Rgb c) { return (c >> 8) & 0xFF; }
-inline unsigned blue(Rgb c) { return c & 0xFF; }
+inline unsigned red(Rgb c) {
+    return (c >> 16) & 0xFF;
+}
+inline unsigned green(Rgb c) {
+    return (c >> 8) & 0xFF;
+}
+inline unsigned blue(Rgb c) {
+    return c & 0xFF;
+}
 
 // A picture as a function of (x, y).
 struct Image {
@@ -130,8 +136,8 @@ inline std::string iconFile(const Image& img, unsigned type = 1) {
 // must be in the palette. Each frame covers the whole screen. Codes are written
 // uncompressed (a clear code every 200 pixels keeps the code width at 9 bits).
 // `transparent` is a palette index shown as see-through, or -1.
-inline std::string gifFile(const std::vector<Image>& frames, const std::vector<Rgb>& palette, unsigned delayCs = 10,
-                           int transparent = -1) {
+inline std::string gifFile(const std::vector<Image>& frames, const std::vector<Rgb>& palette,
+                           unsigned delayCs = 10, int transparent = -1) {
     const Image& first = frames.front();
     Writer w;
     w.text("GIF89a").u16(static_cast<unsigned>(first.width)).u16(static_cast<unsigned>(first.height));
@@ -146,7 +152,12 @@ inline std::string gifFile(const std::vector<Image>& frames, const std::vector<R
     for (const Image& img : frames) {
         w.u8(0x21).u8(0xF9).u8(4).u8(transparent >= 0 ? 0x05 : 0x04).u16(delayCs);
         w.u8(transparent >= 0 ? static_cast<unsigned>(transparent) : 0).u8(0);
-        w.u8(0x2C).u16(0).u16(0).u16(static_cast<unsigned>(img.width)).u16(static_cast<unsigned>(img.height)).u8(0);
+        w.u8(0x2C)
+            .u16(0)
+            .u16(0)
+            .u16(static_cast<unsigned>(img.width))
+            .u16(static_cast<unsigned>(img.height))
+            .u8(0);
         w.u8(8);
         // Pack 9-bit codes: clear, up to 254 pixels, clear, ..., end.
         std::string packed;
@@ -192,8 +203,29 @@ inline std::string gifFile(const std::vector<Image>& frames, const std::vector<R
 // A GIF header claiming width × height, with one empty frame of that size.
 inline std::string gifHeaderOnly(unsigned width, unsigned height) {
     Writer w;
-    w.text("GIF89a").u16(width).u16(height).u8(0).u8(0).u8(0);
+    w.text("GIF89a").u16(width).u16(height).u8(0x80).u8(0).u8(0).fill(6, 0); // global table of 2
     w.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0).u8(8).u8(0).u8(0x3B);
+    return w.bytes;
+}
+
+// A 1 × 1 GIF89a with no global colour table and three frames, each behind a graphic
+// control extension of 5 s: the first with a local table (index 0 red), the other two
+// with no table at all. Selecting its second frame faults inside Wine's GDI+.
+inline std::string gifWithFramesWithoutColourTables() {
+    Writer w;
+    w.text("GIF89a").u16(1).u16(1).u8(0x00).u8(0).u8(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        w.u8(0x21).u8(0xF9).u8(4).u8(0x04).u16(500).u8(0).u8(0);
+        w.u8(0x2C).u16(0).u16(0).u16(1).u16(1);
+        if (frame == 0) {
+            w.u8(0x80).u8(0xFF).u8(0x00).u8(0x00).u8(0x00).u8(0xFF).u8(0x00); // local table of 2
+        } else {
+            w.u8(0x00);
+        }
+        // LZW code size 2: clear (4), index 0, end (5), 3 bits each.
+        w.u8(2).u8(2).u8(0x44).u8(0x01).u8(0);
+    }
+    w.u8(0x3B);
     return w.bytes;
 }
 
@@ -202,7 +234,12 @@ inline Writer pcxHeader(int version, int bits, int planes, int width, int height
                         const std::vector<Rgb>& egaPalette = {}) {
     Writer w;
     w.u8(0x0A).u8(static_cast<unsigned>(version)).u8(1).u8(static_cast<unsigned>(bits));
-    w.u16(0).u16(0).u16(static_cast<unsigned>(width - 1)).u16(static_cast<unsigned>(height - 1)).u16(72).u16(72);
+    w.u16(0)
+        .u16(0)
+        .u16(static_cast<unsigned>(width - 1))
+        .u16(static_cast<unsigned>(height - 1))
+        .u16(72)
+        .u16(72);
     for (size_t i = 0; i < 16; ++i) {
         Rgb c = i < egaPalette.size() ? egaPalette[i] : 0;
         w.u8(red(c)).u8(green(c)).u8(blue(c));
@@ -285,7 +322,8 @@ inline std::string pcx1(int width, int height, int planes, const std::vector<uns
     for (int y = 0; y < height; ++y) {
         std::vector<unsigned char> line(static_cast<size_t>(bpl) * static_cast<size_t>(planes), 0);
         for (int x = 0; x < width; ++x) {
-            unsigned v = indices[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            unsigned v =
+                indices[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             for (int p = 0; p < planes; ++p) {
                 if (v & (1u << p)) {
                     line[static_cast<size_t>(p * bpl + x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
