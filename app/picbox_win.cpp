@@ -108,14 +108,35 @@ void PicBox::setPicture(const std::string& bytes) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void PicBox::decode() {
+bool PicBox::replacePicture(const std::string& bytes) {
+    std::unique_ptr<GifAnimation> animation;
+    DecodedPicture decoded = decodePicture(bytes, decodeRequest(), &animation);
+    if (!decoded) {
+        return false;
+    }
     stopAnimation();
+    picture_ = bytes;
+    decoded_ = std::move(decoded);
+    animation_ = std::move(animation);
     frame_ = 0;
+    stretched_.reset();
+    startAnimation();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return true;
+}
+
+DecodeRequest PicBox::decodeRequest() const {
     DecodeRequest request;
     request.displayMode = displayMode_;
     request.client = clientSize(hwnd_);
     request.background = backgroundRgb();
-    decoded_ = decodePicture(picture_, request, &animation_);
+    return request;
+}
+
+void PicBox::decode() {
+    stopAnimation();
+    frame_ = 0;
+    decoded_ = decodePicture(picture_, decodeRequest(), &animation_);
     stretched_.reset();
     startAnimation();
 }

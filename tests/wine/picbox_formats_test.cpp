@@ -2,6 +2,7 @@
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
+#include "tests/support/png_files.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(PicBoxFormats, EachKindIsShownAtNaturalSize) {
         {"PCX 24-bit", pcx24(q), q, 0},
         {"PCX 1-bit", pcx1(40, 30, 1, monoBits), mono, 0},
         {"JPEG", jpegFile(quadrants(48, 32)), quadrants(48, 32), 24},
+        {"PNG", pngFile(q), q, 0},
     };
     PicBoxHost host(0);
     for (const auto& c : cases) {
@@ -107,6 +109,20 @@ TEST(PicBoxFormats, TransparentGifPixelsShowTheBackgroundColour) {
     EXPECT_EQ(shot.at(35, 25), 0xFFFF00u);
 }
 
+TEST(PicBoxFormats, TransparentPngPixelsShowTheBackgroundColour) {
+    // The right half see-through, the bottom left half so.
+    const std::string png = pngFile(quadrants(), [](int x, int y) { return x >= 20 ? 0 : y >= 15 ? 128 : 255; });
+    PicBoxHost host(0);
+    host.box().setPicture(png);
+    Shot shot = host.painted();
+    EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
+    EXPECT_EQ(shot.at(35, 5), buttonFace());
+    host.box().setBackgroundColour(RGB(255, 255, 255));
+    shot = host.painted();
+    EXPECT_EQ(shot.at(35, 5), 0xFFFFFFu);
+    EXPECT_TRUE(closeTo(shot.at(5, 25), 0x7F7FFF, 2)) << std::hex << shot.at(5, 25);
+}
+
 TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
     // 400 × 500: larger than the box both ways.
     Image big(400, 500, 0x2040C0);
@@ -140,7 +156,7 @@ TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
 }
 
 TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
-    const std::string& png = kRedPng;
+    const std::string png = pngFile(quadrants());
     const std::string jpeg = jpegFile(blocks(64, 64, 16));
     std::string damagedJpeg = jpeg;
     for (size_t i = jpeg.find("\xFF\xC4") + 5; i < jpeg.find("\xFF\xC4") + 21; ++i) {
@@ -153,7 +169,8 @@ TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
         const char* name;
         std::string file;
     } cases[] = {
-        {"PNG", png},
+        {"truncated PNG", png.substr(0, png.size() - 12)},
+        {"PNG cut inside its pixels", png.substr(0, png.size() / 2)},
         {"damaged JPEG", damagedJpeg},
         {"truncated JPEG", jpeg.substr(0, jpeg.size() / 2)},
         {"five bytes", "BM\x10\0\0"},
