@@ -100,13 +100,13 @@ def picture_cases(folder):
         ("a good JPEG", "good.jpg", jpeg, "picture"),
         ("a path with spaces and Chinese characters", "卡牌 图片 文件.jpg", jpeg, "picture"),
         ("a 0-byte file", "empty.jpg", b"", "background"),
-        ("a PNG renamed .jpg", "png-named.jpg", png, "background"),
+        ("a PNG renamed .jpg", "png-named.jpg", png, "picture"),
         ("a 65535 x 65535 BMP header", "huge.bmp", huge_bmp(), "background"),
         ("a 65535 x 65535 PCX header", "huge.pcx", huge_pcx(), "background"),
         ("a 65500 x 65500 JPEG header", "huge.jpg", huge_jpeg(jpeg), "background"),
     ]
     for kind, data in (("JPEG", jpeg), ("BMP", bmp), ("GIF", gif), ("ICO", ico), ("CUR", cursor_from_icon(ico)),
-                       ("PCX", pcx)):
+                       ("PCX", pcx), ("PNG", png)):
         ext = kind.lower()
         cases.append((f"a truncated {kind}", f"truncated.{ext}", data[:len(data) * 2 // 5], "any"))
         cases.append((f"a bit-flipped {kind}", f"flipped.{ext}", flipped(data, len(kind)), "any"))
