@@ -195,7 +195,8 @@ bool readPackedDib(ByteSpan b, const PixelAllocator& allocate, const DibRequest&
             const unsigned bgr[3] = {l.blue.of(v), l.green.of(v), l.red.of(v)};
             const unsigned a = alpha ? l.alpha.of(v) : 255;
             for (int c = 0; c < 3; ++c) {
-                o[c] = static_cast<unsigned char>(a == 255 ? bgr[c] : (bgr[c] * a + bg[c] * (255 - a) + 127) / 255);
+                o[c] = static_cast<unsigned char>(a == 255 ? bgr[c]
+                                                           : (bgr[c] * a + bg[c] * (255 - a) + 127) / 255);
             }
         }
     }

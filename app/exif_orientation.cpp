@@ -9,7 +9,9 @@ namespace {
 constexpr unsigned kOrientationTag = 0x0112;
 constexpr unsigned kShortType = 3;
 
-unsigned bigEndian16(ByteSpan b, size_t at) { return (b.u8(at) << 8) | b.u8(at + 1); }
+unsigned bigEndian16(ByteSpan b, size_t at) {
+    return (b.u8(at) << 8) | b.u8(at + 1);
+}
 
 // The TIFF structure inside an Exif block: its byte order and the first directory.
 class Tiff {
@@ -45,7 +47,8 @@ public:
                 continue;
             }
             const unsigned value = u16(entry + 8);
-            const bool sound = u16(entry + 2) == kShortType && u32(entry + 4) == 1 && value >= 1 && value <= 8;
+            const bool sound =
+                u16(entry + 2) == kShortType && u32(entry + 4) == 1 && value >= 1 && value <= 8;
             return sound ? static_cast<int>(value) : 1;
         }
         return 1;
@@ -112,16 +115,37 @@ void orientPixels(const unsigned char* in, PictureSize stored, int orientation, 
             // The stored pixel that shows at (x, y).
             int sx = x, sy = y;
             switch (orientation) {
-            case 2: sx = w - 1 - x; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            case 8: sx = w - 1 - y; sy = x; break;
-            default: break;
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            case 8:
+                sx = w - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
             }
-            std::memcpy(row + 3 * static_cast<size_t>(x), in + inStride * static_cast<size_t>(sy) + 3 * static_cast<size_t>(sx), 3);
+            std::memcpy(row + 3 * static_cast<size_t>(x),
+                        in + inStride * static_cast<size_t>(sy) + 3 * static_cast<size_t>(sx), 3);
         }
     }
 }

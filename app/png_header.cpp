@@ -11,7 +11,9 @@ uint32_t bigEndian32(ByteSpan b, size_t at) {
            b.data[at + 3];
 }
 
-bool isType(ByteSpan b, size_t at, const char* type) { return std::memcmp(b.data + at, type, 4) == 0; }
+bool isType(ByteSpan b, size_t at, const char* type) {
+    return std::memcmp(b.data + at, type, 4) == 0;
+}
 
 } // namespace
 

@@ -57,7 +57,9 @@ std::string clipboardBytes(HWND owner, UINT format) {
     return copy;
 }
 
-UINT pngFormat() { return RegisterClipboardFormatA("PNG"); }
+UINT pngFormat() {
+    return RegisterClipboardFormatA("PNG");
+}
 
 bool clipboardHasPicture() {
     return IsClipboardFormatAvailable(pngFormat()) || IsClipboardFormatAvailable(CF_DIBV5) ||
@@ -76,10 +78,13 @@ bool isTextBox(HWND w) {
     return lstrcmpiA(cls, "Edit") == 0 && !(GetWindowLongA(w, GWL_STYLE) & ES_READONLY);
 }
 
-bool held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+bool held(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
 
 COLORREF shownBackground(const PicBox& box) {
-    return box.backgroundColour() == PicBox::kButtonFace ? GetSysColor(COLOR_BTNFACE) : box.backgroundColour();
+    return box.backgroundColour() == PicBox::kButtonFace ? GetSysColor(COLOR_BTNFACE)
+                                                         : box.backgroundColour();
 }
 
 } // namespace
@@ -130,7 +135,8 @@ bool pastePicture(MainWindow& window) {
 }
 
 bool onPasteKey(MainWindow& window, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != 'V' || !held(VK_CONTROL) || held(VK_SHIFT) || held(VK_MENU)) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != 'V' || !held(VK_CONTROL) || held(VK_SHIFT) ||
+        held(VK_MENU)) {
         return false;
     }
     if ((isTextBox(msg.hwnd) && clipboardHasText()) || !clipboardHasPicture()) {

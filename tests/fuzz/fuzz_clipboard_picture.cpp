@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (auto png = checkPng(bytes)) {
-        if (!PictureLimits{}.allows(png->width, png->height) || detectPictureFormat(bytes) != PictureFormat::Png) {
+        if (!PictureLimits{}.allows(png->width, png->height) ||
+            detectPictureFormat(bytes) != PictureFormat::Png) {
             std::abort();
         }
     }

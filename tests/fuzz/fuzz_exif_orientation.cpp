@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decodeUprightJpeg(bytes, pixels.allocator(), request, &result)) {
         // The pixels come upright: the allocation has the turned size of what was decoded.
         if (pixels.width() != result.decoded.width || pixels.height() != result.decoded.height ||
-            orientedSize(result.full, orientation).width != (orientation >= 5 ? result.full.height : result.full.width)) {
+            orientedSize(result.full, orientation).width !=
+                (orientation >= 5 ? result.full.height : result.full.width)) {
             std::abort();
         }
     }

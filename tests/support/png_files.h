@@ -21,7 +21,8 @@ inline uint32_t crc32Of(const std::string& bytes) {
 }
 
 inline std::string bigEndian32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 inline std::string pngChunk(const std::string& type, const std::string& data) {
@@ -29,8 +30,7 @@ inline std::string pngChunk(const std::string& type, const std::string& data) {
 }
 
 // An 8-bit RGBA PNG (colour type 6). alphaOf(x, y) gives each pixel's opacity.
-template <typename Alpha>
-inline std::string pngFile(const Image& img, Alpha alphaOf) {
+template <typename Alpha> inline std::string pngFile(const Image& img, Alpha alphaOf) {
     std::string raw;
     for (int y = 0; y < img.height; ++y) {
         raw.push_back(0); // no filter
@@ -61,7 +61,8 @@ inline std::string pngFile(const Image& img, Alpha alphaOf) {
     }
     z += bigEndian32((b << 16) | a);
     const std::string header = bigEndian32(static_cast<uint32_t>(img.width)) +
-                               bigEndian32(static_cast<uint32_t>(img.height)) + std::string("\x08\x06\0\0\0", 5);
+                               bigEndian32(static_cast<uint32_t>(img.height)) +
+                               std::string("\x08\x06\0\0\0", 5);
     return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", z) +
            pngChunk("IEND", "");
 }
@@ -80,7 +81,7 @@ inline std::string exifTiff(unsigned orientation, bool bigEndian = false) {
     };
     std::string t = bigEndian ? "MM" : "II";
     t += u16(42) + u32(8);
-    t += u16(2);                                          // two entries
+    t += u16(2);                                                  // two entries
     t += u16(0x010F) + u16(2) + u32(4) + std::string("Tvk\0", 4); // Make
     t += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);
     t += u32(0); // no next directory
@@ -97,28 +98,49 @@ inline std::string withExif(const std::string& jpeg, const std::string& tiff) {
     return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
 }
 
-// The stored picture that a viewer turns by `orientation` into `upright`.
-inline Image storedFor(const Image& upright, int orientation) {
-    const bool quarter = orientation >= 5;
-    const int w = quarter ? upright.height : upright.width, h = quarter ? upright.width : upright.height;
-    Image stored(w, h);
-    for (int y = 0; y < upright.height; ++y) {
-        for (int x = 0; x < upright.width; ++x) {
-            int sx = x, sy = y;
-            switch (orientation) {
-            case 2: sx = w - 1 - x; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            case 8: sx = w - 1 - y; sy = x; break;
-            default: break;
-            }
-            stored.at(sx, sy) = upright.at(x, y);
+// Plain turns and mirrors, for building the stored form of an upright picture.
+inline Image turnedClockwise(const Image& img) {
+    Image out(img.height, img.width);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            out.at(img.height - 1 - y, x) = img.at(x, y);
         }
     }
-    return stored;
+    return out;
+}
+inline Image mirrored(const Image& img, bool sideways) {
+    Image out(img.width, img.height);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            out.at(sideways ? img.width - 1 - x : x, sideways ? y : img.height - 1 - y) = img.at(x, y);
+        }
+    }
+    return out;
+}
+
+// The stored picture that a viewer turns by Exif `orientation` into `upright`: 6 is
+// stored a quarter turn anticlockwise (the viewer turns it clockwise), 8 the other way;
+// 5 and 7 are 6 and 8 mirrored.
+inline Image storedFor(const Image& upright, int orientation) {
+    const Image cw = turnedClockwise(upright);
+    switch (orientation) {
+    case 2:
+        return mirrored(upright, true);
+    case 3:
+        return mirrored(mirrored(upright, true), false);
+    case 4:
+        return mirrored(upright, false);
+    case 5:
+        return mirrored(cw, true);
+    case 6:
+        return turnedClockwise(turnedClockwise(cw));
+    case 7:
+        return mirrored(cw, false);
+    case 8:
+        return cw;
+    default:
+        return upright;
+    }
 }
 
 // A packed 32-bit DIB as the clipboard's CF_DIBV5 holds it: a V5 header with bit fields
@@ -128,7 +150,7 @@ inline std::string dibV5(const Image& img, unsigned alpha = 255) {
     w.u32(124).u32(static_cast<uint32_t>(img.width)).u32(static_cast<uint32_t>(img.height)).u16(1).u16(32);
     w.u32(3).u32(static_cast<uint32_t>(img.width * img.height * 4)).u32(2835).u32(2835).u32(0).u32(0);
     w.u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0xFF000000);
-    w.u32(0x73524742); // sRGB
+    w.u32(0x73524742);                              // sRGB
     w.fill(36 + 12, 0).u32(4).u32(0).u32(0).u32(0); // endpoints, gamma, intent, profile, reserved
     for (int y = img.height - 1; y >= 0; --y) {
         for (int x = 0; x < img.width; ++x) {
@@ -140,6 +162,8 @@ inline std::string dibV5(const Image& img, unsigned alpha = 255) {
 }
 
 // A packed DIB as CF_DIB holds it: the BMP file without its 14-byte file header.
-inline std::string dibOf(const std::string& bmpFile) { return bmpFile.substr(14); }
+inline std::string dibOf(const std::string& bmpFile) {
+    return bmpFile.substr(14);
+}
 
 } // namespace picture_files

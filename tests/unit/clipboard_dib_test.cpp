@@ -18,7 +18,8 @@ Image quadrants(int w, int h) {
 }
 
 // A BITMAPINFOHEADER and what follows it.
-Writer infoHeader(int32_t width, int32_t height, unsigned bits, uint32_t compression, uint32_t coloursUsed = 0) {
+Writer infoHeader(int32_t width, int32_t height, unsigned bits, uint32_t compression,
+                  uint32_t coloursUsed = 0) {
     Writer w;
     w.u32(40).u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)).u16(1).u16(bits);
     w.u32(compression).u32(0).u32(0).u32(0).u32(coloursUsed).u32(0);

@@ -11,15 +11,20 @@ using namespace picture_files;
 namespace {
 
 // A JPEG's start marker, then whatever segments follow.
-std::string jpegWith(const std::string& segments) { return std::string("\xFF\xD8", 2) + segments; }
+std::string jpegWith(const std::string& segments) {
+    return std::string("\xFF\xD8", 2) + segments;
+}
 
 std::string segment(unsigned marker, const std::string& body) {
     const size_t length = body.size() + 2;
-    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length)} +
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length)} +
            body;
 }
 
-std::string exifSegment(const std::string& tiff) { return segment(0xE1, std::string("Exif\0\0", 6) + tiff); }
+std::string exifSegment(const std::string& tiff) {
+    return segment(0xE1, std::string("Exif\0\0", 6) + tiff);
+}
 
 TEST(JpegOrientation, ReadsTheTagAndTakesAnythingDoubtfulAsUpright) {
     const std::string jfif = segment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
@@ -84,7 +89,8 @@ TEST(OrientPixels, TurnsAndMirrorsAsTheOrientationSays) {
         std::vector<unsigned char> in(dibStride(stored.width) * static_cast<size_t>(stored.height), 0xEE);
         for (int y = 0; y < stored.height; ++y) {
             for (int x = 0; x < stored.width; ++x) {
-                unsigned char* p = in.data() + dibStride(stored.width) * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
+                unsigned char* p =
+                    in.data() + dibStride(stored.width) * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
                 p[0] = static_cast<unsigned char>(blue(stored.at(x, y)));
                 p[1] = static_cast<unsigned char>(green(stored.at(x, y)));
                 p[2] = static_cast<unsigned char>(red(stored.at(x, y)));

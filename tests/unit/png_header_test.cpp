@@ -31,10 +31,11 @@ TEST(PngHeader, AcceptsWholeFilesAndRefusesCutOrLyingChunks) {
         {"no IDAT", signature + ihdr + iend},
         {"chunk length past the end", lyingLength},
         {"chunk length over 2^31", signature + ihdr + std::string("\xFF\xFF\xFF\xFFIDAT", 8) + iend},
-        {"huge size", signature + pngChunk("IHDR", bigEndian32(65535) + bigEndian32(65535) + std::string(5, '\0')) +
+        {"huge size", signature +
+                          pngChunk("IHDR", bigEndian32(65535) + bigEndian32(65535) + std::string(5, '\0')) +
                           idat + iend},
-        {"no width", signature + pngChunk("IHDR", bigEndian32(0) + bigEndian32(5) + std::string(5, '\0')) + idat +
-                         iend},
+        {"no width",
+         signature + pngChunk("IHDR", bigEndian32(0) + bigEndian32(5) + std::string(5, '\0')) + idat + iend},
         {"IHDR of the wrong length", signature + pngChunk("IHDR", std::string(12, '\1')) + idat + iend},
         {"not a PNG", "GIF89a" + whole.substr(6)},
     };

@@ -20,7 +20,8 @@ TEST(PicBoxExif, EachOrientationShowsAsThePictureStoredUpright) {
     const Shot expected = host.painted();
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE(orientation);
-        host.box().setPicture(withExif(jpegFile(storedFor(upright, orientation)), exifTiff(orientation, orientation % 2)));
+        host.box().setPicture(
+            withExif(jpegFile(storedFor(upright, orientation)), exifTiff(orientation, orientation % 2)));
         ASSERT_TRUE(host.box().hasBitmap());
         EXPECT_EQ(host.box().naturalSize().width, 96);
         EXPECT_EQ(host.box().naturalSize().height, 64);

@@ -29,8 +29,8 @@ uint32_t cardMiddle(MainWindow& window) {
 
 std::wstring wide(const std::string& ansi) {
     std::wstring w(ansi.size() + 1, L'\0');
-    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(),
-                                                     static_cast<int>(w.size()))));
+    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                                     w.data(), static_cast<int>(w.size()))));
     return w;
 }
 
@@ -56,7 +56,9 @@ void drop(MainWindow& window, const std::vector<std::string>& paths) {
     SendMessageA(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
 }
 
-std::string solid(Rgb colour) { return bmp24(Image(61, 80, colour)); }
+std::string solid(Rgb colour) {
+    return bmp24(Image(61, 80, colour));
+}
 
 struct CardState {
     std::string picture, pathText, dialogPath;
@@ -88,7 +90,8 @@ TEST(PortraitDrop, TheFirstDroppedFileBecomesThePortraitAsIfChosen) {
     EXPECT_EQ(window->openPictureDialog.fileName, portrait) << "the dialog opens on it next time";
     EXPECT_EQ(cardMiddle(*window), 0xC04020u);
 
-    const std::string blue = folder.file("blue.png"), green = folder.file("green.jpg"), red = folder.file("red.bmp");
+    const std::string blue = folder.file("blue.png"), green = folder.file("green.jpg"),
+                      red = folder.file("red.bmp");
     ASSERT_TRUE(putFile(blue, pngFile(Image(61, 80, 0x2040C0))));
     ASSERT_TRUE(putFile(green, solid(0x20C040)));
     ASSERT_TRUE(putFile(red, solid(0xE00000)));
@@ -98,14 +101,23 @@ TEST(PortraitDrop, TheFirstDroppedFileBecomesThePortraitAsIfChosen) {
     EXPECT_EQ(cardMiddle(*window), 0x2040C0u);
 }
 
+// A portrait dropped from `folder`, as the card is before a change that must not happen.
+CardState withPortrait(MainWindow& window, const ScratchFolder& folder, std::string* path = nullptr) {
+    const std::string portrait = folder.file("portrait.bmp");
+    putFile(portrait, solid(0xC04020));
+    drop(window, {portrait});
+    if (path) {
+        *path = portrait;
+    }
+    return stateOf(window);
+}
+
 TEST(PortraitDrop, AVanishedFileOrAFolderLeavesTheCardAsItWas) {
     ShownWindow window;
     ASSERT_TRUE(window.ok);
     ScratchFolder folder;
-    const std::string portrait = folder.file("portrait.bmp");
-    ASSERT_TRUE(putFile(portrait, solid(0xC04020)));
-    drop(*window, {portrait});
-    const CardState before = stateOf(*window);
+    std::string portrait;
+    const CardState before = withPortrait(*window, folder, &portrait);
     ASSERT_EQ(before.middle, 0xC04020u);
 
     const std::string gone = folder.file("gone.bmp");
@@ -190,7 +202,8 @@ TEST_F(PortraitPaste, InATextBoxTextPastesAsTextAndAPictureAloneIsTaken) {
     ASSERT_TRUE(window.ok);
     // Text, with a picture beside it: the title gets the text, the portrait stays empty.
     const std::string title = "五虎上将";
-    putOnClipboard(window->hwnd(), {{CF_TEXT, title + std::string(1, '\0')}, {CF_DIB, dibOf(bmp24(Image(8, 8, 0xC04020)))}});
+    putOnClipboard(window->hwnd(),
+                   {{CF_TEXT, title + std::string(1, '\0')}, {CF_DIB, dibOf(bmp24(Image(8, 8, 0xC04020)))}});
     pressCtrlV(window->titleEdit.hwnd());
     EXPECT_EQ(window->titleEdit.text(), title);
     EXPECT_EQ(window->titleLabel.text(), title);
@@ -207,10 +220,7 @@ TEST_F(PortraitPaste, InATextBoxTextPastesAsTextAndAPictureAloneIsTaken) {
 TEST_F(PortraitPaste, ALyingBitmapOrACutPngLeavesTheCardAsItWas) {
     ASSERT_TRUE(window.ok);
     ScratchFolder folder;
-    const std::string portrait = folder.file("portrait.bmp");
-    ASSERT_TRUE(putFile(portrait, solid(0xC04020)));
-    drop(*window, {portrait});
-    const CardState before = stateOf(*window);
+    const CardState before = withPortrait(*window, folder);
     ASSERT_EQ(before.middle, 0xC04020u);
 
     std::string tall = dibOf(bmp24(Image(61, 80, 0x2040C0)));
