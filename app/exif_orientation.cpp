@@ -106,6 +106,12 @@ PictureSize orientedSize(PictureSize stored, int orientation) {
 }
 
 void orientPixels(const unsigned char* in, PictureSize stored, int orientation, unsigned char* out) {
+    // Per orientation 1 to 8: whether the sides swap, then whether x and y run backwards.
+    static const struct {
+        bool swap, flipX, flipY;
+    } kTurns[8] = {{false, false, false}, {false, true, false}, {false, true, true}, {false, false, true},
+                   {true, false, false},  {true, false, true},  {true, true, true},  {true, true, false}};
+    const auto& turn = kTurns[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
     const int w = stored.width, h = stored.height;
     const PictureSize shown = orientedSize(stored, orientation);
     const size_t inStride = dibStride(w), outStride = dibStride(shown.width);
@@ -113,37 +119,8 @@ void orientPixels(const unsigned char* in, PictureSize stored, int orientation, 
         unsigned char* row = out + outStride * static_cast<size_t>(y);
         for (int x = 0; x < shown.width; ++x) {
             // The stored pixel that shows at (x, y).
-            int sx = x, sy = y;
-            switch (orientation) {
-            case 2:
-                sx = w - 1 - x;
-                break;
-            case 3:
-                sx = w - 1 - x;
-                sy = h - 1 - y;
-                break;
-            case 4:
-                sy = h - 1 - y;
-                break;
-            case 5:
-                sx = y;
-                sy = x;
-                break;
-            case 6:
-                sx = y;
-                sy = h - 1 - x;
-                break;
-            case 7:
-                sx = w - 1 - y;
-                sy = h - 1 - x;
-                break;
-            case 8:
-                sx = w - 1 - y;
-                sy = x;
-                break;
-            default:
-                break;
-            }
+            const int u = turn.swap ? y : x, v = turn.swap ? x : y;
+            const int sx = turn.flipX ? w - 1 - u : u, sy = turn.flipY ? h - 1 - v : v;
             std::memcpy(row + 3 * static_cast<size_t>(x),
                         in + inStride * static_cast<size_t>(sy) + 3 * static_cast<size_t>(sx), 3);
         }

@@ -94,33 +94,36 @@ TEST(PicBoxFormats, AnIconMayHoldAPng) {
     EXPECT_EQ(shot.at(4, 4), buttonFace());
 }
 
-TEST(PicBoxFormats, TransparentGifPixelsShowTheBackgroundColour) {
-    // Index 1 (the green quadrant) is see-through.
-    const std::string gif = gifFile({quadrants()}, kQuadrantColours, 10, 1);
-    PicBoxHost host(0);
-    host.box().setPicture(gif);
-    Shot shot = host.painted();
-    EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
-    EXPECT_EQ(shot.at(35, 5), buttonFace());
-    host.box().setBackgroundColour(RGB(10, 200, 30));
-    shot = host.painted();
-    EXPECT_EQ(shot.at(35, 5), 0x0AC81Eu);
-    EXPECT_EQ(shot.at(100, 100), 0x0AC81Eu);
-    EXPECT_EQ(shot.at(35, 25), 0xFFFF00u);
-}
-
-TEST(PicBoxFormats, TransparentPngPixelsShowTheBackgroundColour) {
-    // The right half see-through, the bottom left half so.
-    const std::string png = pngFile(quadrants(), [](int x, int y) { return x >= 20 ? 0 : y >= 15 ? 128 : 255; });
-    PicBoxHost host(0);
-    host.box().setPicture(png);
-    Shot shot = host.painted();
-    EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
-    EXPECT_EQ(shot.at(35, 5), buttonFace());
-    host.box().setBackgroundColour(RGB(255, 255, 255));
-    shot = host.painted();
-    EXPECT_EQ(shot.at(35, 5), 0xFFFFFFu);
-    EXPECT_TRUE(closeTo(shot.at(5, 25), 0x7F7FFF, 2)) << std::hex << shot.at(5, 25);
+TEST(PicBoxFormats, TransparentPixelsShowTheBackgroundColour) {
+    // The green quadrant see-through: a GIF's transparent index, a PNG's alpha of 0. The
+    // PNG's blue quadrant is also half see-through.
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t blueOverGreenBackground;
+    } cases[] = {
+        {"GIF", gifFile({quadrants()}, kQuadrantColours, 10, 1), 0x0000FF},
+        {"PNG",
+         pngFile(quadrants(),
+                 [](int x, int y) { return x >= 20 && y < 15   ? 0
+                                           : x < 20 && y >= 15 ? 128
+                                                               : 255; }),
+         0x05648F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PicBoxHost host(0);
+        host.box().setPicture(c.file);
+        Shot shot = host.painted();
+        EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
+        EXPECT_EQ(shot.at(35, 5), buttonFace());
+        host.box().setBackgroundColour(RGB(10, 200, 30));
+        shot = host.painted();
+        EXPECT_EQ(shot.at(35, 5), 0x0AC81Eu);
+        EXPECT_EQ(shot.at(100, 100), 0x0AC81Eu);
+        EXPECT_EQ(shot.at(35, 25), 0xFFFF00u);
+        EXPECT_TRUE(closeTo(shot.at(5, 25), c.blueOverGreenBackground, 2)) << std::hex << shot.at(5, 25);
+    }
 }
 
 TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {

@@ -43,7 +43,8 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
             const int count = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {
                 char item[256] = {};
-                if (SendMessageA(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof item)) {
+                const LRESULT length = SendMessageA(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                if (length < static_cast<LRESULT>(sizeof item)) {
                     SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
                 }
                 filters.push_back(item);
@@ -56,7 +57,8 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
 
     EXPECT_EQ(prefilled, "");
     EXPECT_EQ(filterShown, "图片文件(*.jpg)");
-    EXPECT_EQ(filters, (std::vector<std::string>{"图片文件(*.jpg)", "所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)"}));
+    EXPECT_EQ(filters, (std::vector<std::string>{"图片文件(*.jpg)",
+                                                 "所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)"}));
     EXPECT_EQ(window->portraitBox.picture(), bytes);
     EXPECT_EQ(window->picturePathEdit.text(), path);
     EXPECT_EQ(window->openPictureDialog.fileName, path);
