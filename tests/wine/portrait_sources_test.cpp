@@ -27,7 +27,7 @@ uint32_t cardMiddle(MainWindow& window) {
     return testing_support::rgb(c);
 }
 
-std::wstring wide(const std::string& ansi) {
+std::wstring wideOf(const std::string& ansi) {
     std::wstring w(ansi.size() + 1, L'\0');
     w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
                                                      w.data(), static_cast<int>(w.size()))));
@@ -36,10 +36,10 @@ std::wstring wide(const std::string& ansi) {
 
 // A drop as the shell hands it over: a DROPFILES header, then the wide paths, each ended
 // by a NUL, and one more NUL.
-HDROP dropOf(const std::vector<std::string>& paths) {
+HDROP dropOf(const std::vector<std::wstring>& paths) {
     std::wstring list;
-    for (const std::string& p : paths) {
-        list += wide(p);
+    for (const std::wstring& p : paths) {
+        list += p;
         list.push_back(L'\0');
     }
     list.push_back(L'\0');
@@ -53,7 +53,11 @@ HDROP dropOf(const std::vector<std::string>& paths) {
 }
 
 void drop(MainWindow& window, const std::vector<std::string>& paths) {
-    SendMessageA(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
+    std::vector<std::wstring> wide;
+    for (const std::string& p : paths) {
+        wide.push_back(wideOf(p));
+    }
+    SendMessageA(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(wide)), 0);
 }
 
 std::string solid(Rgb colour) {
@@ -110,6 +114,30 @@ CardState withPortrait(MainWindow& window, const ScratchFolder& folder, std::str
         *path = portrait;
     }
     return stateOf(window);
+}
+
+TEST(PortraitDrop, ANameTheCodePageCannotSpellIsOpenedByItsShortName) {
+    ShownWindow window;
+    ASSERT_TRUE(window.ok);
+    ScratchFolder folder;
+    // Hangul lies outside GBK.
+    const std::wstring name = wideOf(folder.path()) + L"\\\uD55C\uAE00 portrait.bmp";
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    ASSERT_TRUE(lossy);
+    const std::string bytes = solid(0x2040C0);
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+
+    SendMessageA(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({name})), 0);
+
+    EXPECT_EQ(window->portraitBox.picture(), bytes);
+    EXPECT_EQ(window->picturePathEdit.text().find('?'), std::string::npos) << window->picturePathEdit.text();
+    EXPECT_EQ(cardMiddle(*window), 0x2040C0u);
 }
 
 TEST(PortraitDrop, AVanishedFileOrAFolderLeavesTheCardAsItWas) {
