@@ -174,6 +174,11 @@ std::string encodeCardPng(const CardPixels& pixels) {
     return bytes;
 }
 
+bool writeCardImage(const std::string& path, const CardPixels& card, ExportFormat format) {
+    const std::string bytes = encode(card, format);
+    return !bytes.empty() && writeWholeFile(path, bytes);
+}
+
 void showCardMenu(MainWindow& window, POINT screen) {
     HMENU menu = CreatePopupMenu();
     if (!menu) {
@@ -215,8 +220,7 @@ void exportCardImage(MainWindow& window, CardSize size) {
     }
     const CardModel model = readCardModel(window);
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const std::string bytes = encode(renderCard(model, size), format);
-    const bool written = !bytes.empty() && writeWholeFile(path, bytes);
+    const bool written = writeCardImage(path, renderCard(model, size), format);
     SetCursor(previous);
     if (!written) {
         reportFailure(window, "无法导出图片：\r\n" + path, "导出失败");

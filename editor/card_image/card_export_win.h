@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "editor/card_image/card_model.h"
+#include "editor/card_image/export_format.h"
 
 #include <string>
 
@@ -21,6 +22,10 @@ void showCardMenuFromKeyboard(MainWindow& window);
 void exportCardImage(MainWindow& window, CardSize size);
 // The print-size card on the clipboard: a 24-bit DIB and a PNG with alpha.
 void copyCardImage(MainWindow& window);
+
+// Encodes the card in the format and writes it as the card's save writes its file (a
+// temporary file, then the move): false on failure, and an existing file stays as it was.
+bool writeCardImage(const std::string& path, const CardPixels& card, ExportFormat format);
 
 // A PNG file of the card with its alpha (the platform's encoder); empty on failure.
 std::string encodeCardPng(const CardPixels& pixels);

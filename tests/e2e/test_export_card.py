@@ -187,6 +187,37 @@ def main():
         e2e.check(hashlib.sha256(open(card_png, "rb").read()).hexdigest() == old, "the read-only file is unchanged")
         e2e.check(not any(n.startswith("~tvk") for n in os.listdir(out)), "no temporary file was left behind")
         e2e.check(tool.wait_window(1) is not None, "the tool is still running")
+
+        # A full disk: a small file system holding an old card that a new export cannot replace.
+        full = os.path.join(out, "full")
+        os.makedirs(full, exist_ok=True)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", full],
+                          capture_output=True).returncode != 0:
+            print("skipped: a full disk needs a tmpfs mount")
+            return
+        try:
+            target = os.path.join(full, "card.png")
+            with open(target, "wb") as f:
+                f.write(b"the old card")
+            with open(os.path.join(full, "filler"), "wb") as f:
+                f.write(b"\0" * (200 * 1024))
+            menu_choose(tool, 1)
+            choose_filter(1)
+            dialog = wait_for_window("另存为")
+            e2e.xdo("key", "End", "shift+Home", "BackSpace")
+            e2e.xdo("type", "--delay", "20", windows_path(target))
+            e2e.xdo("key", "Return")
+            confirm = wait_for_window("错误", 10)
+            if confirm:
+                e2e.xdo("windowfocus", "--sync", confirm)
+                e2e.xdo("key", "Return")
+            box = wait_for_window("导出失败", 20)
+            e2e.check(box is not None, "an export to a full disk shows a message")
+            dismiss(box, "导出失败")
+            e2e.check(open(target, "rb").read() == b"the old card", "the old file on the full disk is unchanged")
+            e2e.check(sorted(os.listdir(full)) == ["card.png", "filler"], "nothing else was left on the disk")
+        finally:
+            subprocess.run(["umount", full], capture_output=True)
     finally:
         tool.close()
         for name in os.listdir(out):
