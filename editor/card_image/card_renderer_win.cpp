@@ -109,8 +109,11 @@ void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
     const double shownHeight = std::max(p.sourceBottom - p.sourceTop, 1e-3);
     DecodeRequest request;
     request.displayMode = kStretch;
-    request.client = {static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0)),
-                      static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0))};
+    const int needWidth = static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0));
+    const int needHeight = static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0));
+    // The decoder keeps twice the client's size for the screen's stretch; the resampling
+    // filter needs no more than the box's own pixels.
+    request.client = screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
     request.background = GetSysColor(COLOR_BTNFACE);
     const DecodedPicture picture = decodePicture(model.portrait, request);
     if (!picture) {
@@ -150,7 +153,7 @@ void blendFrame(CardPixels& card, const CardModel& model, CardSize size) {
         blendScreenFrame(card, *bytes);
         return;
     }
-    const CardPixels frame = framePixels(model.camp, model.health);
+    const CardPixels& frame = framePixels(model.camp, model.health);
     if (frame.argb.empty()) {
         return;
     }
@@ -179,31 +182,53 @@ std::string scaledFontRecord(const std::string& record, CardSize size) {
     return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
 }
 
-// The six texts, bottom to top, each cut at its label's edges. At a larger size every
-// wrapped text keeps the lines the screen gives it.
-void drawTexts(HDC dc, const CardModel& model, CardSize size) {
+// What the six texts need at a size: each label's place, and for a wrapped text at a
+// larger size the lines the screen gives it.
+struct PlacedText {
+    const CardText* text = nullptr;
+    CardRect at;
+    std::vector<std::string> lines;
+};
+
+std::vector<PlacedText> placeTexts(const CardModel& model, CardSize size) {
+    std::vector<PlacedText> placed;
     gdi::MemoryDc screenLike(CreateCompatibleDC(nullptr));
     for (const CardText& text : model.texts) {
         if (text.text.empty()) {
             continue;
         }
-        const bool screen = size == kScreenCard;
-        const CardRect at = screen ? text.rect : scaleCardRect(text.rect, size);
+        PlacedText p;
+        p.text = &text;
+        p.at = size == kScreenCard ? text.rect : scaleCardRect(text.rect, size);
+        const RECT card{0, 0, size.width, size.height}, label{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
+        RECT shown{};
+        if (!IntersectRect(&shown, &card, &label)) {
+            continue;
+        }
+        if (size != kScreenCard && text.wordWrap) {
+            p.lines = wrappedLines(screenLike.get(), {0, 0, text.rect.width, text.rect.height}, text);
+        }
+        placed.push_back(std::move(p));
+    }
+    return placed;
+}
+
+// The texts, bottom to top, each cut at its label's edges.
+void drawTexts(HDC dc, const std::vector<PlacedText>& texts, CardSize size) {
+    for (const PlacedText& p : texts) {
         const int saved = SaveDC(dc);
-        IntersectClipRect(dc, at.x, at.y, at.right(), at.bottom());
-        const RECT r{at.x, at.y, at.right(), at.bottom()};
-        if (screen) {
-            drawLabelText(dc, r, text);
+        IntersectClipRect(dc, p.at.x, p.at.y, p.at.right(), p.at.bottom());
+        const RECT r{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
+        if (size == kScreenCard) {
+            drawLabelText(dc, r, *p.text);
         } else {
-            CardText scaled = text;
-            scaled.font = scaledFontRecord(text.font, size);
+            CardText scaled = *p.text;
+            scaled.font = scaledFontRecord(p.text->font, size);
             LabelDrawing drawing;
             drawing.effectStepX = std::max(1, scaleHorizontal(1, size));
             drawing.effectStepY = std::max(1, scaleVertical(1, size));
-            std::vector<std::string> lines;
-            if (text.wordWrap) {
-                lines = wrappedLines(screenLike.get(), {0, 0, text.rect.width, text.rect.height}, text);
-                drawing.lines = &lines;
+            if (p.text->wordWrap) {
+                drawing.lines = &p.lines;
             }
             drawLabelText(dc, r, scaled, drawing);
         }
@@ -211,49 +236,62 @@ void drawTexts(HDC dc, const CardModel& model, CardSize size) {
     }
 }
 
-bool hasText(const CardModel& model) {
-    return std::any_of(model.texts.begin(), model.texts.end(), [](const CardText& t) { return !t.text.empty(); });
+// Calls fn(index) once for every pixel of the card that some label covers.
+template <typename Fn> void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& texts, Fn fn) {
+    std::vector<bool> done(card.argb.size());
+    for (const PlacedText& p : texts) {
+        for (int y = std::max(0, p.at.y); y < std::min(card.height, p.at.bottom()); ++y) {
+            for (int x = std::max(0, p.at.x); x < std::min(card.width, p.at.right()); ++x) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(card.width) + static_cast<size_t>(x);
+                if (!done[i]) {
+                    done[i] = true;
+                    fn(i);
+                }
+            }
+        }
+    }
 }
 
 // Texts over an opaque card.
 void drawTextsOpaque(CardPixels& card, const CardModel& model, CardSize size) {
-    if (!hasText(model)) {
+    const std::vector<PlacedText> texts = placeTexts(model, size);
+    if (texts.empty()) {
         return;
     }
     DibCanvas canvas(card.width, card.height);
     if (!canvas.ok()) {
         return;
     }
-    std::copy(card.argb.begin(), card.argb.end(), canvas.bits());
-    drawTexts(canvas.dc(), model, size);
+    forEachLabelPixel(card, texts, [&](size_t i) { canvas.bits()[i] = card.argb[i]; });
+    drawTexts(canvas.dc(), texts, size);
     GdiFlush();
-    std::transform(canvas.bits(), canvas.bits() + canvas.count(), card.argb.begin(),
-                   [](uint32_t p) { return p | 0xFF000000u; });
+    forEachLabelPixel(card, texts, [&](size_t i) { card.argb[i] = canvas.bits()[i] | 0xFF000000u; });
 }
 
 // Texts over a card with alpha: drawn once over black and once over white, the two
 // results give each pixel's coverage and its premultiplied colour.
 void drawTextsWithAlpha(CardPixels& card, const CardModel& model, CardSize size) {
-    if (!hasText(model)) {
+    const std::vector<PlacedText> texts = placeTexts(model, size);
+    if (texts.empty()) {
         return;
     }
     DibCanvas black(card.width, card.height), white(card.width, card.height);
     if (!black.ok() || !white.ok()) {
         return;
     }
-    for (size_t i = 0; i < card.argb.size(); ++i) {
+    forEachLabelPixel(card, texts, [&](size_t i) {
         const uint32_t p = card.argb[i], open = 255 - (p >> 24);
         black.bits()[i] = p & 0xFFFFFF;
-        white.bits()[i] = (p & 0xFFFFFF) + (open << 16 | open << 8 | open);
-    }
-    drawTexts(black.dc(), model, size);
-    drawTexts(white.dc(), model, size);
+        white.bits()[i] = (p & 0xFFFFFF) + open * 0x010101u;
+    });
+    drawTexts(black.dc(), texts, size);
+    drawTexts(white.dc(), texts, size);
     GdiFlush();
-    for (size_t i = 0; i < card.argb.size(); ++i) {
+    forEachLabelPixel(card, texts, [&](size_t i) {
         const uint32_t b = black.bits()[i] & 0xFFFFFF, w = white.bits()[i] & 0xFFFFFF;
         const uint32_t p = card.argb[i];
-        if (b == (p & 0xFFFFFF) && w == ((p & 0xFFFFFF) + ((255 - (p >> 24)) * 0x010101))) {
-            continue; // no text here
+        if (b == (p & 0xFFFFFF) && w == (p & 0xFFFFFF) + (255 - (p >> 24)) * 0x010101u) {
+            return; // no text here
         }
         int open = 0;
         for (int shift : {0, 8, 16}) {
@@ -262,16 +300,16 @@ void drawTextsWithAlpha(CardPixels& card, const CardModel& model, CardSize size)
         const uint32_t a = static_cast<uint32_t>(255 - std::clamp(open, 0, 255));
         card.argb[i] = a << 24 | std::min(a, (b >> 16) & 0xFF) << 16 | std::min(a, (b >> 8) & 0xFF) << 8 |
                        std::min(a, b & 0xFF);
-    }
+    });
 }
 
 } // namespace
 
-CardPixels framePixels(int camp, int health) {
-    CardPixels out;
+const CardPixels& framePixels(int camp, int health) {
+    static const CardPixels none;
     const std::optional<FrameImage> bytes = frameImage(camp, health);
     if (!bytes) {
-        return out;
+        return none;
     }
     // The last frame decoded: exports of one card come in runs.
     static std::string_view cachedBytes;
@@ -279,9 +317,10 @@ CardPixels framePixels(int camp, int health) {
     if (cachedBytes.data() == bytes->data() && !cached.argb.empty()) {
         return cached;
     }
+    CardPixels out;
     GpImage* image = decodeImage(*bytes);
     if (!image) {
-        return out;
+        return none;
     }
     UINT width = 0, height = 0;
     gp::GdipGetImageWidth(image, &width);
@@ -303,8 +342,8 @@ CardPixels framePixels(int camp, int health) {
     }
     disposeImage(image);
     cachedBytes = *bytes;
-    cached = out;
-    return out;
+    cached = std::move(out);
+    return cached;
 }
 
 CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLORREF> over) {

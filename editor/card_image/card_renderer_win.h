@@ -15,5 +15,5 @@
 CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLORREF> over = std::nullopt);
 
 // The frame image's own premultiplied pixels (741 × 1039) for camp and health; empty for
-// a pair without a frame.
-CardPixels framePixels(int camp, int health);
+// a pair without a frame. Valid until the next call.
+const CardPixels& framePixels(int camp, int health);
