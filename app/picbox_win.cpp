@@ -182,38 +182,7 @@ void PicBox::paint(HDC dc) const {
         gdi::SelectGuard selected(dc, brush);
         PatBlt(dc, 0, 0, client.width, client.height, PATCOPY);
     }
-    if (!decoded_) {
-        return;
-    }
-    gdi::MemoryDc source(CreateCompatibleDC(dc));
-    gdi::SelectGuard pictureSelected(source.get(), decoded_.bitmap.get());
-    const PlacedRect to = placePicture(displayMode_, decoded_.natural, client);
-    const PictureSize from = decoded_.decoded;
-    if (to.width == from.width && to.height == from.height) {
-        BitBlt(dc, to.x, to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
-        return;
-    }
-    const gdi::Bitmap& picture = stretched(dc, source.get(), to);
-    if (!picture) {
-        return;
-    }
-    gdi::MemoryDc shown(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(shown.get(), picture.get());
-    BitBlt(dc, to.x, to.y, to.width, to.height, shown.get(), 0, 0, SRCCOPY);
-}
-
-// The decoded picture stretched to `to`'s size, made again when the size or the
-// display's depth changed.
-const gdi::Bitmap& PicBox::stretched(HDC dc, HDC source, const PlacedRect& to) const {
-    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
-    if (stretched_ && stretchedDeep_ == deep && stretchedRect_.width == to.width &&
-        stretchedRect_.height == to.height) {
-        return stretched_;
-    }
-    stretched_ = stretchPicture(dc, source, decoded_.decoded, to);
-    stretchedRect_ = to;
-    stretchedDeep_ = deep;
-    return stretched_;
+    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_);
 }
 
 gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
@@ -227,7 +196,8 @@ gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRec
     return stretched;
 }
 
-void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client) {
+void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
+                 StretchedPicture* keep) {
     if (!picture) {
         return;
     }
@@ -239,9 +209,20 @@ void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displa
         BitBlt(dc, x + to.x, y + to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
         return;
     }
-    const gdi::Bitmap stretched = stretchPicture(dc, source.get(), from, to);
+    StretchedPicture fresh;
+    StretchedPicture& stretched = keep ? *keep : fresh;
+    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
+    if (!stretched.bitmap || stretched.deep != deep || stretched.rect.width != to.width ||
+        stretched.rect.height != to.height) {
+        stretched.bitmap = stretchPicture(dc, source.get(), from, to);
+        stretched.rect = to;
+        stretched.deep = deep;
+    }
+    if (!stretched.bitmap) {
+        return;
+    }
     gdi::MemoryDc shown(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(shown.get(), stretched.get());
+    gdi::SelectGuard selected(shown.get(), stretched.bitmap.get());
     BitBlt(dc, x + to.x, y + to.y, to.width, to.height, shown.get(), 0, 0, SRCCOPY);
 }
 

@@ -1,6 +1,7 @@
 // TransLabel: a transparent text label on the card.
 #include "editor/trans_label_win.h"
 #include "editor/card_image/card_model.h"
+#include "editor/card_image/dib_canvas_win.h"
 #include "truecolour/gdi_owner.h"
 
 #include <algorithm>
@@ -224,49 +225,35 @@ namespace {
 // label: two drawings are the same line when their pixels are.
 class LineScratch {
 public:
-    LineScratch(HDC like, HFONT font, int width, int lineHeight, int margin)
-        : dc_(CreateCompatibleDC(like)), width_(width + 2 * margin), height_(lineHeight), margin_(margin) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width_;
-        bi.bmiHeader.biHeight = -height_;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<const uint32_t*>(bits);
-        if (dc_ && bitmap_) {
-            previousBitmap_ = SelectObject(dc_.get(), bitmap_.get());
-            previousFont_ = SelectObject(dc_.get(), font);
-            SetBkMode(dc_.get(), TRANSPARENT);
-            SetTextColor(dc_.get(), RGB(0, 0, 0));
+    LineScratch(HFONT font, int width, int lineHeight, int margin)
+        : canvas_(width + 2 * margin, lineHeight), width_(width + 2 * margin), height_(lineHeight), margin_(margin) {
+        if (canvas_.ok()) {
+            previousFont_ = SelectObject(canvas_.dc(), font);
+            SetBkMode(canvas_.dc(), TRANSPARENT);
+            SetTextColor(canvas_.dc(), RGB(0, 0, 0));
         }
     }
     LineScratch(const LineScratch&) = delete;
     LineScratch& operator=(const LineScratch&) = delete;
     ~LineScratch() {
-        if (previousBitmap_) {
-            SelectObject(dc_.get(), previousFont_);
-            SelectObject(dc_.get(), previousBitmap_);
+        if (previousFont_) {
+            SelectObject(canvas_.dc(), previousFont_);
         }
     }
-    bool ok() const { return bits_ && previousBitmap_; }
-    HDC dc() const { return dc_.get(); }
+    bool ok() const { return canvas_.ok(); }
+    HDC dc() const { return canvas_.dc(); }
 
     // The drawing of text in a label-wide rectangle whose top is at `top`.
     std::vector<uint32_t> draw(const std::string& text, int top, int labelWidth, UINT flags) {
-        PatBlt(dc_.get(), 0, 0, width_, height_, WHITENESS);
+        PatBlt(canvas_.dc(), 0, 0, width_, height_, WHITENESS);
         RECT r{margin_, top, margin_ + labelWidth, top + 32767};
-        DrawTextA(dc_.get(), text.c_str(), static_cast<int>(text.size()), &r, flags);
+        DrawTextA(canvas_.dc(), text.c_str(), static_cast<int>(text.size()), &r, flags);
         GdiFlush();
-        return std::vector<uint32_t>(bits_, bits_ + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        return std::vector<uint32_t>(canvas_.bits(), canvas_.bits() + canvas_.count());
     }
 
 private:
-    gdi::MemoryDc dc_;
-    gdi::Bitmap bitmap_;
-    const uint32_t* bits_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    DibCanvas canvas_;
     HGDIOBJ previousFont_ = nullptr;
     int width_, height_, margin_;
 };
@@ -319,7 +306,7 @@ std::vector<std::string> wrappedLines(HDC like, const RECT& r, const CardText& t
         GetTextMetricsA(like, &tm);
     }
     const int lineHeight = std::max<int>(tm.tmHeight, 1);
-    LineScratch scratch(like, font, std::max(width, 1), lineHeight, 4 * lineHeight + 16);
+    LineScratch scratch(font, std::max(width, 1), lineHeight, 4 * lineHeight + 16);
     if (!scratch.ok()) {
         return {t.text};
     }

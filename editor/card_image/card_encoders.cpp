@@ -5,7 +5,8 @@
 
 std::string encodeCardBmp(const CardPixels& pixels) {
     const bmp::Layout24 layout{pixels.width, pixels.height};
-    if (!layout.valid() || pixels.argb.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height)) {
+    if (!layout.valid() ||
+        pixels.argb.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height)) {
         return {};
     }
     const std::vector<unsigned char> bgr = flattenToBgr(pixels, kFlattenBackground);
@@ -33,11 +34,14 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void errorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
+[[noreturn]] void errorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
 
 // Kept out of line so that no local of the caller lives across the longjmp.
-[[gnu::noinline]] void compressSteps(jpeg_compress_struct& cinfo, const std::vector<unsigned char>& rgb, int width,
-                                     int height, int quality, unsigned char** out, unsigned long* size) {
+[[gnu::noinline]] void compressSteps(jpeg_compress_struct& cinfo, const std::vector<unsigned char>& rgb,
+                                     int width, int height, int quality, unsigned char** out,
+                                     unsigned long* size) {
     jpeg_mem_dest(&cinfo, out, size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
@@ -88,6 +92,8 @@ std::string encodeCardJpeg(const CardPixels& pixels, int quality) {
 
 #else
 
-std::string encodeCardJpeg(const CardPixels&, int) { return {}; }
+std::string encodeCardJpeg(const CardPixels&, int) {
+    return {};
+}
 
 #endif

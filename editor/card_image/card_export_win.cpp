@@ -31,13 +31,17 @@ ExportDialogState& exportDialogState() {
     return state;
 }
 
-HWND ownerOf(MainWindow& window) { return IsWindow(window.hwnd()) ? window.hwnd() : nullptr; }
+HWND ownerOf(MainWindow& window) {
+    return IsWindow(window.hwnd()) ? window.hwnd() : nullptr;
+}
 
 void reportFailure(MainWindow& window, const std::string& text, const char* title) {
     MessageBoxA(ownerOf(window), text.c_str(), title, MB_OK | MB_ICONERROR);
 }
 
-bool isAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+bool isAnsiLeadByte(unsigned char byte) {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
 
 // The chosen path and format, or false when the user cancelled.
 bool askExportFile(MainWindow& window, std::string& path, ExportFormat& format) {
@@ -63,7 +67,8 @@ bool askExportFile(MainWindow& window, std::string& path, ExportFormat& format) 
     // The dialog asked about the name as typed; a name it never saw is asked about here.
     if (path != state.fileName && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         const std::string question = path + " 已存在。\r\n要替换它吗？";
-        if (MessageBoxA(ownerOf(window), question.c_str(), "确认另存为", MB_YESNO | MB_ICONWARNING) != IDYES) {
+        if (MessageBoxA(ownerOf(window), question.c_str(), "确认另存为", MB_YESNO | MB_ICONWARNING) !=
+            IDYES) {
             return false;
         }
     }
@@ -163,7 +168,8 @@ std::string encodeCardPng(const CardPixels& pixels) {
     if (gp::GdipSaveImageToStream(bitmap, stream, &kPngEncoder, nullptr) == Gdiplus::Ok) {
         HGLOBAL memory = nullptr;
         STATSTG stat{};
-        if (SUCCEEDED(GetHGlobalFromStream(stream, &memory)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
+        if (SUCCEEDED(GetHGlobalFromStream(stream, &memory)) &&
+            SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
             if (const void* p = GlobalLock(memory)) {
                 bytes.assign(static_cast<const char*>(p), static_cast<size_t>(stat.cbSize.QuadPart));
                 GlobalUnlock(memory);
@@ -188,8 +194,8 @@ void showCardMenu(MainWindow& window, POINT screen) {
     AppendMenuA(menu, MF_STRING, kExportPrint2x, "导出超清图片 (1482×2078)…");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片\tCtrl+Shift+C");
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, window.hwnd(), nullptr));
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         screen.x, screen.y, 0, window.hwnd(), nullptr));
     DestroyMenu(menu);
     switch (chosen) {
     case kExportPrint:

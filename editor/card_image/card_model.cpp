@@ -15,8 +15,12 @@ CardRect scaleCardRect(const CardRect& r, CardSize to) {
     return {left, top, scaleHorizontal(r.right(), to) - left, scaleVertical(r.bottom(), to) - top};
 }
 
-int scaleVertical(int length, CardSize to) { return scaled(length, to.height, kScreenCard.height); }
-int scaleHorizontal(int length, CardSize to) { return scaled(length, to.width, kScreenCard.width); }
+int scaleVertical(int length, CardSize to) {
+    return scaled(length, to.height, kScreenCard.height);
+}
+int scaleHorizontal(int length, CardSize to) {
+    return scaled(length, to.width, kScreenCard.width);
+}
 
 std::vector<unsigned char> flattenToBgr(const CardPixels& pixels, uint32_t background) {
     std::vector<unsigned char> out;

@@ -28,7 +28,7 @@ constexpr CardSize kPrint2xCard{1482, 2078};
 struct CardText {
     std::string text;
     int effect = 0;
-    std::string font; // the label's 60-byte font record; any other length is the default GUI font
+    std::string font;        // the label's 60-byte font record; any other length is the default GUI font
     uint32_t textColour = 0; // COLORREF
     int horizontalAlignment = 0;
     int verticalAlignment = 1;
@@ -40,7 +40,9 @@ struct CardText {
 // `source` picks the part of the picture shown, in fractions of its width and height.
 struct PortraitPlacement {
     double sourceLeft = 0, sourceTop = 0, sourceRight = 1, sourceBottom = 1;
-    bool wholePicture() const { return sourceLeft == 0 && sourceTop == 0 && sourceRight == 1 && sourceBottom == 1; }
+    bool wholePicture() const {
+        return sourceLeft == 0 && sourceTop == 0 && sourceRight == 1 && sourceBottom == 1;
+    }
 };
 
 struct CardModel {
@@ -67,7 +69,9 @@ int scaleHorizontal(int length, CardSize to);
 struct CardPixels {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
-    uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    uint32_t at(int x, int y) const {
+        return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // The pixels over an opaque colour (0x00RRGGBB): 24-bit blue-green-red rows, top row

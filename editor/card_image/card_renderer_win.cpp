@@ -2,6 +2,7 @@
 
 #include "app/picbox_win.h"
 #include "app/picture_decoding_win.h"
+#include "editor/card_image/dib_canvas_win.h"
 #include "editor/card_image/resample.h"
 #include "editor/frames_win.h"
 #include "editor/trans_label_win.h"
@@ -18,51 +19,17 @@ namespace {
 
 constexpr int kStretch = 1;
 
-// A top-down 32-bpp DIB section selected into its own memory DC, for GDI to draw on.
-class DibCanvas {
-public:
-    DibCanvas(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<uint32_t*>(bits);
-        if (dc_ && bitmap_) {
-            previous_ = SelectObject(dc_.get(), bitmap_.get());
-        }
-    }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
-    ~DibCanvas() {
-        if (previous_) {
-            SelectObject(dc_.get(), previous_);
-        }
-    }
-    bool ok() const { return bits_ && previous_; }
-    HDC dc() const { return dc_.get(); }
-    uint32_t* bits() const { return bits_; }
-    size_t count() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
-
-private:
-    int width_, height_;
-    gdi::MemoryDc dc_;
-    gdi::Bitmap bitmap_;
-    uint32_t* bits_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
-
-uint32_t opaque(COLORREF c) { return 0xFF000000u | uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c); }
+uint32_t opaque(COLORREF c) {
+    return 0xFF000000u | uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+}
 
 // Copies opaque pixels into the card at (x, y), cut to the card.
 void place(CardPixels& card, const uint32_t* pixels, int width, int height, size_t stride, int x, int y) {
     for (int row = std::max(0, -y); row < height && y + row < card.height; ++row) {
         const int from = std::max(0, -x), to = std::min(width, card.width - x);
         for (int col = from; col < to; ++col) {
-            card.argb[static_cast<size_t>(y + row) * static_cast<size_t>(card.width) + static_cast<size_t>(x + col)] =
+            card.argb[static_cast<size_t>(y + row) * static_cast<size_t>(card.width) +
+                      static_cast<size_t>(x + col)] =
                 pixels[static_cast<size_t>(row) * stride + static_cast<size_t>(col)] | 0xFF000000u;
         }
     }
@@ -82,10 +49,12 @@ void drawScreenPortrait(CardPixels& card, const CardModel& model, const DecodedP
 }
 
 // The portrait decoded afresh for the box at this size, and resampled to it.
-void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size, const DecodedPicture& picture) {
+void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size,
+                       const DecodedPicture& picture) {
     const CardRect box = scaleCardRect(model.portraitBox, size);
     DIBSECTION ds{};
-    if (GetObjectA(picture.bitmap.get(), sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel != 24) {
+    if (GetObjectA(picture.bitmap.get(), sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 24) {
         return;
     }
     GdiFlush();
@@ -93,7 +62,8 @@ void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size, 
                          picture.decoded.height, static_cast<size_t>(ds.dsBm.bmWidthBytes), 3};
     const CardPixels resampled = resampleTo(view, box.width, box.height, model.placement);
     if (!resampled.argb.empty()) {
-        place(card, resampled.argb.data(), box.width, box.height, static_cast<size_t>(box.width), box.x, box.y);
+        place(card, resampled.argb.data(), box.width, box.height, static_cast<size_t>(box.width), box.x,
+              box.y);
     }
 }
 
@@ -113,7 +83,8 @@ void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
     const int needHeight = static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0));
     // The decoder keeps twice the client's size for the screen's stretch; the resampling
     // filter needs no more than the box's own pixels.
-    request.client = screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
+    request.client =
+        screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
     request.background = GetSysColor(COLOR_BTNFACE);
     const DecodedPicture picture = decodePicture(model.portrait, request);
     if (!picture) {
@@ -237,12 +208,14 @@ void drawTexts(HDC dc, const std::vector<PlacedText>& texts, CardSize size) {
 }
 
 // Calls fn(index) once for every pixel of the card that some label covers.
-template <typename Fn> void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& texts, Fn fn) {
+template <typename Fn>
+void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& texts, Fn fn) {
     std::vector<bool> done(card.argb.size());
     for (const PlacedText& p : texts) {
         for (int y = std::max(0, p.at.y); y < std::min(card.height, p.at.bottom()); ++y) {
             for (int x = std::max(0, p.at.x); x < std::min(card.width, p.at.right()); ++x) {
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(card.width) + static_cast<size_t>(x);
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(card.width) + static_cast<size_t>(x);
                 if (!done[i]) {
                     done[i] = true;
                     fn(i);
@@ -295,7 +268,8 @@ void drawTextsWithAlpha(CardPixels& card, const CardModel& model, CardSize size)
         }
         int open = 0;
         for (int shift : {0, 8, 16}) {
-            open = std::max(open, static_cast<int>((w >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+            open =
+                std::max(open, static_cast<int>((w >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         }
         const uint32_t a = static_cast<uint32_t>(255 - std::clamp(open, 0, 255));
         card.argb[i] = a << 24 | std::min(a, (b >> 16) & 0xFF) << 16 | std::min(a, (b >> 8) & 0xFF) << 8 |
@@ -335,7 +309,8 @@ const CardPixels& framePixels(int camp, int health) {
         out.argb.resize(static_cast<size_t>(width) * height);
         for (UINT row = 0; row < height; ++row) {
             std::memcpy(out.argb.data() + static_cast<size_t>(row) * width,
-                        static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
+                        static_cast<const unsigned char*>(data.Scan0) +
+                            static_cast<ptrdiff_t>(row) * data.Stride,
                         static_cast<size_t>(width) * 4);
         }
         gp::GdipBitmapUnlockBits(static_cast<GpBitmap*>(image), &data);

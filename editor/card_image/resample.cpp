@@ -31,11 +31,11 @@ CardPixels resampleTo(const PixelView& source, int width, int height, const Port
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<unsigned char> bytes(count * static_cast<size_t>(source.channels));
-    const int done = stbir_resize_region(source.bytes, source.width, source.height, static_cast<int>(source.strideBytes),
-                                         bytes.data(), width, height, width * source.channels, STBIR_TYPE_UINT8,
-                                         source.channels, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-                                         STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT,
-                                         STBIR_COLORSPACE_LINEAR, nullptr, s0, t0, s1, t1);
+    const int done = stbir_resize_region(
+        source.bytes, source.width, source.height, static_cast<int>(source.strideBytes), bytes.data(), width,
+        height, width * source.channels, STBIR_TYPE_UINT8, source.channels, STBIR_ALPHA_CHANNEL_NONE, 0,
+        STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT,
+        STBIR_COLORSPACE_LINEAR, nullptr, s0, t0, s1, t1);
     if (!done) {
         return out;
     }

@@ -12,23 +12,10 @@
 #include "tests/support/jpeg_files.h"
 #include "truecolour/true_colour_panel_win.h"
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-struct Usage {
-    double workingSetMb = 0, privateMb = 0;
-};
-
-Usage usageNow() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
-}
 
 std::string scratchPath(const char* name) {
     char temp[MAX_PATH];
@@ -38,11 +25,11 @@ std::string scratchPath(const char* name) {
 
 void growth(bench::Report& report, const std::string& what, int times, const std::function<void()>& step) {
     step();
-    const Usage first = usageNow();
+    const bench::Usage first = bench::usageNow();
     for (int i = 1; i < times; ++i) {
         step();
     }
-    const Usage last = usageNow();
+    const bench::Usage last = bench::usageNow();
     report.derived("working set after the first of " + what, "MB", first.workingSetMb);
     report.derived("working set growth, " + what + " vs first", "MB", last.workingSetMb - first.workingSetMb);
     report.derived("private bytes growth, " + what + " vs first", "MB", last.privateMb - first.privateMb);
@@ -80,7 +67,8 @@ TARVOK_BENCH("print export") {
     const double capture = report.median("spec'd save: capture of cardCanvas (336x487)");
     if (capture > 0) {
         report.derived("render print / capture", "x", report.median("render 741x1039 (print)") / capture);
-        report.derived("render print 2x / capture", "x", report.median("render 1482x2078 (print 2x)") / capture);
+        report.derived("render print 2x / capture", "x",
+                       report.median("render 1482x2078 (print 2x)") / capture);
     }
     bench::time(report, "encode PNG 741x1039", 5, [&] { encodeCardPng(print); });
     bench::time(report, "encode JPEG q95 4:4:4 741x1039", 5, [&] { encodeCardJpeg(print); });

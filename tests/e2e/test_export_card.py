@@ -60,6 +60,19 @@ def export(tool, downs, path, entry=1, timeout=20):
     return False
 
 
+def export_over(tool, path):
+    """Exports as PNG over an existing file, answering yes when the dialog asks to replace it."""
+    menu_choose(tool, 1)
+    choose_filter(1)
+    e2e.xdo("key", "End", "shift+Home", "BackSpace")
+    e2e.xdo("type", "--delay", "20", windows_path(path))
+    e2e.xdo("key", "Return")
+    confirm = wait_for_window("错误", 10)
+    e2e.check(confirm is not None, "the dialog asked before replacing the file")
+    e2e.xdo("windowfocus", "--sync", confirm)
+    e2e.xdo("key", "Return")
+
+
 def psnr(a, b):
     mse = numpy.mean((numpy.asarray(a, dtype=numpy.float64) - numpy.asarray(b, dtype=numpy.float64)) ** 2)
     return float("inf") if mse == 0 else 10 * numpy.log10(255.0 ** 2 / mse)
@@ -78,11 +91,7 @@ def clipboard(target):
 def main():
     args = e2e.parse_args()
     out = os.path.abspath(args.out)
-    for name in os.listdir(out):
-        p = os.path.join(out, name)
-        if os.path.isfile(p):
-            os.chmod(p, stat.S_IWUSR | stat.S_IRUSR)
-            os.remove(p)
+    e2e.clear_folder(out)
     portrait = os.path.join(out, "portrait.jpg")
     Image.new("RGB", (610, 800), (30, 160, 230)).save(portrait, quality=95)
 
@@ -169,17 +178,7 @@ def main():
         # A read-only target: the export is refused, the user is told, the old file survives.
         old = hashlib.sha256(open(card_png, "rb").read()).hexdigest()
         os.chmod(card_png, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
-        menu_choose(tool, 1)
-        choose_filter(1)
-        dialog = wait_for_window("另存为")
-        e2e.xdo("key", "End", "shift+Home", "BackSpace")
-        e2e.xdo("type", "--delay", "20", windows_path(card_png))
-        e2e.xdo("key", "Return")
-        # The dialog asks before replacing the file: yes.
-        confirm = wait_for_window("错误", 10)
-        e2e.check(confirm is not None, "the dialog asked before replacing the file")
-        e2e.xdo("windowfocus", "--sync", confirm)
-        e2e.xdo("key", "Return")
+        export_over(tool, card_png)
         box = wait_for_window("导出失败", 15)
         tool.screenshot(os.path.join(out, "04-export-failed.png"))
         e2e.check(box is not None, "a failed export shows a message")
@@ -201,16 +200,7 @@ def main():
                 f.write(b"the old card")
             with open(os.path.join(full, "filler"), "wb") as f:
                 f.write(b"\0" * (200 * 1024))
-            menu_choose(tool, 1)
-            choose_filter(1)
-            dialog = wait_for_window("另存为")
-            e2e.xdo("key", "End", "shift+Home", "BackSpace")
-            e2e.xdo("type", "--delay", "20", windows_path(target))
-            e2e.xdo("key", "Return")
-            confirm = wait_for_window("错误", 10)
-            if confirm:
-                e2e.xdo("windowfocus", "--sync", confirm)
-                e2e.xdo("key", "Return")
+            export_over(tool, target)
             box = wait_for_window("导出失败", 20)
             e2e.check(box is not None, "an export to a full disk shows a message")
             dismiss(box, "导出失败")

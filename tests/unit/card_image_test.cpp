@@ -22,7 +22,7 @@ TEST(CardGeometry, RectanglesMapEdgeByEdgeToTheLargerCard) {
     const RectCase cases[] = {
         {{0, 0, 336, 487}, kPrintCard, {0, 0, 741, 1039}},
         {{0, 0, 336, 487}, kPrint2xCard, {0, 0, 1482, 2078}},
-        {{14, 59, 305, 400}, kPrintCard, {31, 126, 673, 853}},   // the portrait box
+        {{14, 59, 305, 400}, kPrintCard, {31, 126, 673, 853}},     // the portrait box
         {{14, 59, 305, 400}, kPrint2xCard, {62, 252, 1345, 1707}}, // 1958.5 rounds away
         {{75, 364, 244, 61}, kScreenCard, {75, 364, 244, 61}},
         {{-5, -3, 10, 6}, kPrintCard, {-11, -6, 22, 12}},
@@ -106,7 +106,7 @@ TEST(CardEncoders, BmpIs24BitBottomRowFirstOverWhite) {
     EXPECT_EQ(le32(file, 22), 1039u);
     EXPECT_EQ(static_cast<uint8_t>(file[28]), 24);
     const size_t bottomRow = 54, topRow = 54 + 2224u * 1038u;
-    EXPECT_EQ(file.substr(bottomRow, 3), "\xFF\xFF\xFF");            // transparent: white
+    EXPECT_EQ(file.substr(bottomRow, 3), "\xFF\xFF\xFF");           // transparent: white
     EXPECT_EQ(file.substr(bottomRow + 3 * 700, 3), "\xF0\x80\x20"); // the bottom band
     EXPECT_EQ(file.substr(topRow + 3 * 700, 3), "\x10\x20\xC0");    // the top band
     EXPECT_TRUE(encodeCardBmp(CardPixels{}).empty());
@@ -136,7 +136,8 @@ TEST(CardEncoders, JpegIsQuality95WithoutChromaSubsampling) {
     ASSERT_EQ(back.height(), 1039);
     auto near = [](uint32_t got, uint32_t want) {
         for (int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 4) {
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
+                4) {
                 return false;
             }
         }

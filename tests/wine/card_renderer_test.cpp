@@ -26,7 +26,8 @@ using testing_support::ShownMainWindow;
 // A 305 × 400 portrait with colour everywhere, so that every pixel of its box shows it.
 std::string gradientPortrait() {
     return picture_files::jpegFileOf(305, 400, [](int x, int y) {
-        return static_cast<picture_files::Rgb>((x * 255 / 305) << 16 | (y * 255 / 400) << 8 | ((x + y) & 0xFF));
+        return static_cast<picture_files::Rgb>((x * 255 / 305) << 16 | (y * 255 / 400) << 8 |
+                                               ((x + y) & 0xFF));
     });
 }
 
@@ -117,8 +118,10 @@ std::vector<int> wordsPerLine(const std::vector<bool>& ink, int cardWidth, const
         int count = 0, gap = minGap;
         for (int x = r.x; x < r.right() + 8; ++x) {
             bool inked = false;
-            for (int y = r.y + static_cast<int>(line) * lineHeight; y < r.y + static_cast<int>(line + 1) * lineHeight; ++y) {
-                inked = inked || ink[static_cast<size_t>(y) * static_cast<size_t>(cardWidth) + static_cast<size_t>(x)];
+            for (int y = r.y + static_cast<int>(line) * lineHeight;
+                 y < r.y + static_cast<int>(line + 1) * lineHeight; ++y) {
+                inked = inked ||
+                        ink[static_cast<size_t>(y) * static_cast<size_t>(cardWidth) + static_cast<size_t>(x)];
             }
             if (inked) {
                 count += gap >= minGap;
@@ -152,9 +155,10 @@ int fontLineHeight(const std::string& record, int height) {
 TEST_F(CardRendererTest, AtPrintSizeEachWrappedLineHoldsTheScreensWords) {
     MainWindow& w = *shown;
     // Words parted by three spaces, so that the gaps between them show plainly at both sizes.
-    const char* texts[] = {"Deal   one   damage   to   a   hero   of   your   choice   and   draw   two   cards",
-                           "gain   one   gain   one   gain   one   gain   one   gain   one   gain   one",
-                           "Draw   a   card,   then   discard   it;   if   red,   heal   one   at   once"};
+    const char* texts[] = {
+        "Deal   one   damage   to   a   hero   of   your   choice   and   draw   two   cards",
+        "gain   one   gain   one   gain   one   gain   one   gain   one   gain   one",
+        "Draw   a   card,   then   discard   it;   if   red,   heal   one   at   once"};
     for (const char* text : texts) {
         w.skill2NoteEdit.setText(text);
         testing_support::pump(100);
@@ -163,14 +167,15 @@ TEST_F(CardRendererTest, AtPrintSizeEachWrappedLineHoldsTheScreensWords) {
         bare.texts[5].text.clear();
         const CardText& note = model.texts[5];
         HDC screenDc = GetDC(nullptr);
-        const std::vector<std::string> lines = wrappedLines(screenDc, {0, 0, note.rect.width, note.rect.height}, note);
+        const std::vector<std::string> lines =
+            wrappedLines(screenDc, {0, 0, note.rect.width, note.rect.height}, note);
         ReleaseDC(nullptr, screenDc);
         ASSERT_GE(lines.size(), 2u) << text;
 
         const int screenLine = fontLineHeight(note.font, -14);
         const std::vector<int> onScreen =
-            wordsPerLine(inkOf(renderCard(model, kScreenCard), renderCard(bare, kScreenCard)), kScreenCard.width,
-                         note.rect, screenLine, lines.size(), 8);
+            wordsPerLine(inkOf(renderCard(model, kScreenCard), renderCard(bare, kScreenCard)),
+                         kScreenCard.width, note.rect, screenLine, lines.size(), 8);
         const int printLine = fontLineHeight(note.font, scaleVertical(-14, kPrintCard));
         const std::vector<int> inPrint =
             wordsPerLine(inkOf(renderCard(model, kPrintCard), renderCard(bare, kPrintCard)), kPrintCard.width,
@@ -189,7 +194,9 @@ Gdiplus::ARGB framePngPixel(GpImage* image, int x, int y) {
     return c;
 }
 
-bool inside(const CardRect& r, int x, int y) { return x >= r.x && x < r.right() && y >= r.y && y < r.bottom(); }
+bool inside(const CardRect& r, int x, int y) {
+    return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
+}
 
 TEST_F(CardRendererTest, AtPrintSizeTheFrameKeepsItsOwnPixelsWhereNothingLies) {
     fillCard();
@@ -207,7 +214,8 @@ TEST_F(CardRendererTest, AtPrintSizeTheFrameKeepsItsOwnPixelsWhereNothingLies) {
         int compared = 0, differ = 0;
         for (int y = 0; y < card.height; y += 3) {
             for (int x = 0; x < card.width; x += 3) {
-                if (std::any_of(covered.begin(), covered.end(), [&](const CardRect& r) { return inside(r, x, y); })) {
+                if (std::any_of(covered.begin(), covered.end(),
+                                [&](const CardRect& r) { return inside(r, x, y); })) {
                     continue;
                 }
                 const Gdiplus::ARGB own = framePngPixel(png, x, y);
@@ -229,7 +237,9 @@ TEST_F(CardRendererTest, AtPrintSizeTheFrameKeepsItsOwnPixelsWhereNothingLies) {
     }
 }
 
-double luminance(uint32_t p) { return 0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF); }
+double luminance(uint32_t p) {
+    return 0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF);
+}
 
 // How well the middle of the portrait box follows the photo's stripes (white where
 // (x / 5) is odd in the photo's own pixels): the mean of the luminance's deviation signed
