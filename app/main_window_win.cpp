@@ -7,7 +7,6 @@
 #include "editor/handlers_win.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <map>
 
@@ -334,7 +333,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CONTEXTMENU: {
         // Right-click anywhere on the card (its labels and portrait included).
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         RECT card{};
         GetWindowRect(cardCanvas.hwnd(), &card);
         if (lParam == -1) {

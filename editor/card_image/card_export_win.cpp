@@ -12,6 +12,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -226,7 +227,12 @@ void exportCardImage(MainWindow& window, CardSize size) {
     }
     const CardModel model = readCardModel(window);
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const bool written = writeCardImage(path, renderCard(model, size), format);
+    bool written = false;
+    try {
+        written = writeCardImage(path, renderCard(model, size), format);
+    } catch (const std::bad_alloc&) {
+        written = false; // told below, like any other failure; the card stays as it is
+    }
     SetCursor(previous);
     if (!written) {
         reportFailure(window, "无法导出图片：\r\n" + path, "导出失败");
@@ -234,9 +240,14 @@ void exportCardImage(MainWindow& window, CardSize size) {
 }
 
 void copyCardImage(MainWindow& window) {
-    const CardPixels card = renderCard(readCardModel(window), kPrintCard);
-    const std::string png = encodeCardPng(card);
-    const std::string bmp = encodeCardBmp(card);
+    std::string png, bmp;
+    try {
+        const CardPixels card = renderCard(readCardModel(window), kPrintCard);
+        png = encodeCardPng(card);
+        bmp = encodeCardBmp(card);
+    } catch (const std::bad_alloc&) {
+        png.clear(); // told below
+    }
     // A DIB on the clipboard is the BMP file without its 14-byte file header.
     constexpr size_t kFileHeader = 14;
     if (png.empty() || bmp.size() <= kFileHeader) {
