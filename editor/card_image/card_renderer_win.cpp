@@ -132,9 +132,17 @@ void blendFrame(CardPixels& card, const CardModel& model, CardSize size) {
         blendRows(card, frame.argb.data(), static_cast<size_t>(frame.width));
         return;
     }
-    const PixelView view{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width, frame.height,
-                         static_cast<size_t>(frame.width) * 4, 4};
-    const CardPixels scaled = resampleTo(view, size.width, size.height);
+    // The frame last scaled, kept like the frame itself: scaling costs more than the rest
+    // of a large card together.
+    static const char* scaledFrom = nullptr; // the frame's bytes
+    static CardPixels scaled;
+    if (scaledFrom != bytes->data() || scaled.width != size.width || scaled.height != size.height ||
+        scaled.argb.empty()) {
+        const PixelView view{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width,
+                             frame.height, static_cast<size_t>(frame.width) * 4, 4};
+        scaled = resampleTo(view, size.width, size.height);
+        scaledFrom = bytes->data();
+    }
     if (!scaled.argb.empty()) {
         blendRows(card, scaled.argb.data(), static_cast<size_t>(size.width));
     }

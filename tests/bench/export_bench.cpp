@@ -5,6 +5,7 @@
 #include "editor/card_image/card_encoders.h"
 #include "editor/card_image/card_export_win.h"
 #include "editor/card_image/card_renderer_win.h"
+#include "editor/card_image/resample.h"
 #include "editor/file_io_win.h"
 #include "editor/handlers_win.h"
 #include "editor/save_card_win.h"
@@ -64,6 +65,11 @@ TARVOK_BENCH("print export") {
     bench::time(report, "render 336x487 (screen size)", 10, [&] { renderCard(model, kScreenCard); });
     bench::time(report, "render 741x1039 (print)", 10, [&] { print = renderCard(model, kPrintCard); });
     bench::time(report, "render 1482x2078 (print 2x)", 5, [&] { twice = renderCard(model, kPrint2xCard); });
+    const CardPixels& frame = framePixels(0, 0);
+    const PixelView frameView{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width,
+                              frame.height, static_cast<size_t>(frame.width) * 4, 4};
+    bench::time(report, "of which: frame resampled to 1482x2078", 5,
+                [&] { resampleTo(frameView, kPrint2xCard.width, kPrint2xCard.height); });
     const double capture = report.median("spec'd save: capture of cardCanvas (336x487)");
     if (capture > 0) {
         report.derived("render print / capture", "x", report.median("render 741x1039 (print)") / capture);

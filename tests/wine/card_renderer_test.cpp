@@ -331,3 +331,19 @@ TEST_F(CardRendererTest, ADamagedPortraitRendersAsNoPortrait) {
 }
 
 } // namespace
+
+namespace {
+
+// The scaled frame kept between renders must follow the camp and health.
+TEST_F(CardRendererTest, TwiceThePrintSizeShowsTheFrameOfTheCurrentPair) {
+    CardModel model = readCardModel(*shown);
+    const CardPixels lord = renderCard(model, kPrint2xCard);
+    model.camp = 1;
+    const CardPixels minister = renderCard(model, kPrint2xCard);
+    model.camp = 0;
+    const CardPixels lordAgain = renderCard(model, kPrint2xCard);
+    EXPECT_NE(lord.argb, minister.argb);
+    EXPECT_EQ(lord.argb, lordAgain.argb);
+}
+
+} // namespace
