@@ -194,7 +194,7 @@ void showCardMenu(MainWindow& window, POINT screen) {
     AppendMenuA(menu, MF_STRING, kExportPrint, "导出高清图片 (741×1039)…");
     AppendMenuA(menu, MF_STRING, kExportPrint2x, "导出超清图片 (1482×2078)…");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片\tCtrl+Shift+C");
+    AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片");
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          screen.x, screen.y, 0, window.hwnd(), nullptr));
     DestroyMenu(menu);
