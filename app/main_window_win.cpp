@@ -267,10 +267,13 @@ void MainWindow::onCommand(HWND control, UINT code) {
     }
     if (control == campCombo.hwnd() || control == healthCombo.hwnd()) {
         // A choice is accepted when the list confirms it, or at once when the closed box
-        // changed it (arrow keys, wheel); the event runs after the combo box is done.
+        // changed it (arrow keys, wheel); the event runs after the combo box is done. One
+        // choice may be reported both ways (Wine does so for a click and for an arrow
+        // key): while an event is waiting to run, it already stands for the choice.
         bool dropped = SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
-        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
-            PostMessageA(hwnd_, WM_APP_COMBO_SELECTED, reinterpret_cast<WPARAM>(control), 0);
+        if ((code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) && !frameChoicePending_) {
+            frameChoicePending_ =
+                PostMessageA(hwnd_, WM_APP_COMBO_SELECTED, reinterpret_cast<WPARAM>(control), 0) != FALSE;
         }
     }
 }
@@ -299,6 +302,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_APP_COMBO_SELECTED:
+        frameChoicePending_ = false;
         applyFrame(*this);
         return 0;
     case WM_CLOSE:

@@ -83,6 +83,9 @@ private:
     void onCommand(HWND control, UINT code);
     LRESULT onNotify(const NMHDR& header);
     void moveFocus(bool backwards);
+
+    // A camp or health choice whose event is posted and has not run yet.
+    bool frameChoicePending_ = false;
 };
 
 // The one main window of the process while it exists (null otherwise).

@@ -54,7 +54,16 @@ void showDefaultFrame(MainWindow& window) {
     showFrame(*frameImage(0, 0));
 }
 
+namespace {
+unsigned appliedFrames = 0;
+} // namespace
+
+unsigned applyFrameRuns() {
+    return appliedFrames;
+}
+
 void applyFrame(MainWindow& window) {
+    ++appliedFrames;
     if (auto frame = frameImage(window.campCombo.selectionIndex(), window.healthCombo.selectionIndex())) {
         showFrame(*frame);
     }

@@ -21,6 +21,8 @@ void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction);
 void showDefaultFrame(MainWindow& window);
 // Shows the frame of the current camp and health selections.
 void applyFrame(MainWindow& window);
+// How many times applyFrame has run in this process (one accepted choice is one run).
+unsigned applyFrameRuns();
 
 // Portrait and saving.
 void choosePicture(MainWindow& window);
