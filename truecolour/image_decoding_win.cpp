@@ -140,8 +140,10 @@ GpImage* decodeForPanels(std::string_view bytes) {
 }
 
 std::vector<ScaledImage>* scaledCopies(GpImage* image) {
+    // A caller's image may change under the panel (another frame selected, pixels drawn
+    // into it) with nothing to tell it: only images the panels own are kept pre-scaled.
     DecodedImage* d = find(image);
-    return d ? &d->scaled : nullptr;
+    return d && d->ownedByPanels ? &d->scaled : nullptr;
 }
 
 } // namespace decodedImages

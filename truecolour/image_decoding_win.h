@@ -42,7 +42,7 @@ void letGo(GpImage* image);
 // The image for these bytes, owned by the panels: one decoded lately from equal bytes
 // when there is one (decoding a frame costs far more than comparing its bytes).
 GpImage* decodeForPanels(std::string_view bytes);
-// The pre-scaled copies of a decoded image (null for other images).
+// The pre-scaled copies of an image the panels own (null for any other image).
 std::vector<ScaledImage>* scaledCopies(GpImage* image);
 
 } // namespace decodedImages

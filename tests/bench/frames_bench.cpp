@@ -160,10 +160,12 @@ TARVOK_BENCH("frames") {
         std::fprintf(stderr, "only %d of 30 fresh frames decoded\n", decoded);
     }
 
-    // The parts of a first showing: the decode, and scaling for the panel.
+    // The parts of a first showing: the decode, and scaling for the panel (an image the
+    // panels own, as only those are kept scaled).
     for (int i = 0; i < 20; ++i) {
+        const std::string bytes = frame + "first" + std::to_string(i);
         double start = bench::nowMs();
-        GpImage* fresh = decodeImage(frame);
+        GpImage* fresh = decodedImages::decodeForPanels(bytes);
         double decodedAt = bench::nowMs();
         framePanel->setBackImage(fresh);
         framePanel->setBackType(1);
@@ -172,8 +174,7 @@ TARVOK_BENCH("frames") {
         ReleaseDC(canvas, windowDc);
         report.sample("first showing: decode of a frame PNG", "ms", decodedAt - start);
         report.sample("first showing: scale for the panel and compose", "ms", bench::nowMs() - decodedAt);
-        framePanel->setBackImage(nullptr);
-        disposeImage(fresh);
+        framePanel->setBackImage(nullptr); // the panels' list of recent images lets it go in time
     }
     bench::drain();
 
