@@ -7,6 +7,7 @@
 #include "truecolour/gdi_owner.h"
 #include "truecolour/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <psapi.h>
@@ -165,7 +166,7 @@ TARVOK_BENCH("frames") {
     for (int i = 0; i < 20; ++i) {
         const std::string bytes = frame + "first" + std::to_string(i);
         double start = bench::nowMs();
-        GpImage* fresh = decodedImages::decodeForPanels(bytes);
+        GpImage* fresh = panelImages::decodeForPanels(bytes);
         double decodedAt = bench::nowMs();
         framePanel->setBackImage(fresh);
         framePanel->setBackType(1);

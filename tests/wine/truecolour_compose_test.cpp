@@ -266,7 +266,7 @@ TEST(TrueColourCompose, ReplacedImagesAreReleasedAndTheShownOneStays) {
     GpImage* own = decodeImage(solidPng(4, 4, 0xFF0000FF));
     panel.setBackImage(own);
     panel.setBackImageFromBytes(solidPng(4, 4, 0xFFFFFFFF));
-    EXPECT_TRUE(decodedImages::isDecoded(own));
+    EXPECT_TRUE(isDecoded(own));
     Gdiplus::REAL iw = 0, ih = 0;
     EXPECT_EQ(gp::GdipGetImageDimension(own, &iw, &ih), Gdiplus::Ok);
     EXPECT_EQ(iw, 4.0f);
