@@ -87,6 +87,9 @@ bool EditBox::create(const Args& a) {
         return false;
     }
     useDefaultGuiFont(hwnd_);
+    // No length limit: 0 lifts the system's default of about 30,000 characters to the
+    // largest the control allows.
+    SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     if (a.integerInput) {
         SetWindowSubclass(hwnd_, integerFilterProc, 1, 0);
     }

@@ -48,6 +48,14 @@ TARVOK_BENCH("portrait pictures") {
     using namespace picture_files;
     const std::string photo = blocksJpeg(8000, 6000, 400);
     const std::string exact = jpegFile(blocks(610, 800, 32));
+    {
+        // A 200-megapixel phone photo, decoded at 1/8.
+        const std::string huge = blocksJpeg(16000, 12000, 1000);
+        const double peakBeforeHuge = peakWorkingSetMb();
+        Box portrait(1);
+        bench::time(report, "16000x12000 JPEG shown stretched in 305x400", 3, [&] { portrait.show(huge); });
+        report.derived("peak working set growth, 16000x12000 stretched", "MB", peakWorkingSetMb() - peakBeforeHuge);
+    }
     const double peakBefore = peakWorkingSetMb();
     {
         Box portrait(1);
