@@ -191,7 +191,8 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
     }
     size_t at = 13;
     const unsigned flags = b.u8(10);
-    if (flags & 0x80) {
+    const bool globalTable = (flags & 0x80) != 0;
+    if (globalTable) {
         at += size_t{3} << ((flags & 7) + 1); // global colour table
     }
     int delay = kDefaultGifDelayMs;
@@ -222,6 +223,9 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
             const unsigned imageFlags = b.u8(at + 9);
             if (!limits.allows(w, h) || left + w > limits.maxSide || top + h > limits.maxSide) {
                 break;
+            }
+            if (!(imageFlags & 0x80) && !globalTable) {
+                break; // a frame with no colour table at all shows nothing sure
             }
             at += 10;
             if (imageFlags & 0x80) {
