@@ -210,16 +210,39 @@ const gdi::Bitmap& PicBox::stretched(HDC dc, HDC source, const PlacedRect& to) c
         stretchedRect_.height == to.height) {
         return stretched_;
     }
-    stretched_.reset(CreateCompatibleBitmap(dc, to.width, to.height));
+    stretched_ = stretchPicture(dc, source, decoded_.decoded, to);
     stretchedRect_ = to;
     stretchedDeep_ = deep;
+    return stretched_;
+}
+
+gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
+    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
+    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, to.width, to.height));
     gdi::MemoryDc target(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(target.get(), stretched_.get());
+    gdi::SelectGuard selected(target.get(), stretched.get());
     SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
     SetBrushOrgEx(target.get(), 0, 0, nullptr); // HALFTONE needs it set after the mode
-    StretchBlt(target.get(), 0, 0, to.width, to.height, source, 0, 0, decoded_.decoded.width,
-               decoded_.decoded.height, SRCCOPY);
-    return stretched_;
+    StretchBlt(target.get(), 0, 0, to.width, to.height, source, 0, 0, from.width, from.height, SRCCOPY);
+    return stretched;
+}
+
+void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client) {
+    if (!picture) {
+        return;
+    }
+    gdi::MemoryDc source(CreateCompatibleDC(dc));
+    gdi::SelectGuard pictureSelected(source.get(), picture.bitmap.get());
+    const PlacedRect to = placePicture(displayMode, picture.natural, client);
+    const PictureSize from = picture.decoded;
+    if (to.width == from.width && to.height == from.height) {
+        BitBlt(dc, x + to.x, y + to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    const gdi::Bitmap stretched = stretchPicture(dc, source.get(), from, to);
+    gdi::MemoryDc shown(CreateCompatibleDC(dc));
+    gdi::SelectGuard selected(shown.get(), stretched.get());
+    BitBlt(dc, x + to.x, y + to.y, to.width, to.height, shown.get(), 0, 0, SRCCOPY);
 }
 
 LRESULT PicBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,13 @@
 
 #include <memory>
 
+// The decoded picture stretched to `to`'s size as the screen shows it (halftone on a deep
+// display), in a bitmap compatible with dc.
+gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to);
+// Draws a decoded picture at (x, y) of dc as a box of `client` size in this display mode
+// shows it.
+void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client);
+
 // A picture box showing a picture file held in memory.
 class PicBox : public SelfPaintedWindow {
 public:
