@@ -17,6 +17,12 @@ namespace {
 
 MainWindow* current = nullptr;
 
+// The frames are prepared well after the first paints, one per tick, so that typing in
+// the meantime waits for one frame's work at most.
+constexpr UINT_PTR kPrepareFramesTimer = 1;
+constexpr UINT kPrepareFramesAfterMs = 300;
+constexpr UINT kPrepareFramesEveryMs = 50;
+
 constexpr const char* kPictureFilter = "图片文件(*.jpg)|*.jpg";
 
 bool noModifier(int key) { return (GetKeyState(key) & 0x8000) == 0; }
@@ -77,8 +83,11 @@ bool MainWindow::load() {
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetFocus(titleEdit.hwnd());
+    prepareFramesWhenIdle();
     return true;
 }
+
+void MainWindow::prepareFramesWhenIdle() { SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesAfterMs, nullptr); }
 
 bool MainWindow::createControls() {
     const HWND main = hwnd_;
@@ -352,6 +361,16 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return WindowBase::handleMessage(message, wParam, lParam);
     }
+    case WM_TIMER:
+        if (wParam == kPrepareFramesTimer) {
+            if (prepareNextFrame(*this)) {
+                SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesEveryMs, nullptr);
+            } else {
+                KillTimer(hwnd_, kPrepareFramesTimer);
+            }
+            return 0;
+        }
+        return WindowBase::handleMessage(message, wParam, lParam);
     case WM_APP_COMBO_SELECTED:
         frameChoicePending_ = false;
         applyFrame(*this);

@@ -16,6 +16,9 @@ public:
     bool load();
     // Builds the window and its controls without the created handler (for tests).
     bool build();
+    // Prepares the frames not shown yet, one at a time, whenever the window has nothing
+    // else to do (a timer's messages come after input and paints).
+    void prepareFramesWhenIdle();
 
     // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, and
     // the card's shortcuts (Shift+F10, the Menu key, Ctrl+Shift+C).

@@ -40,6 +40,17 @@ struct Card {
             settle();
         }
     }
+    // As the tool does once it is shown: the other frames prepared while it is idle.
+    // Returns how long that took, or a negative value when it did not finish.
+    double prepareFrames() {
+        const double start = bench::nowMs();
+        window->prepareFramesWhenIdle();
+        while (!allFramesPrepared() && bench::nowMs() - start < 10000) {
+            bench::drain();
+            Sleep(1);
+        }
+        return allFramesPrepared() ? bench::nowMs() - start : -1;
+    }
     ~Card() {
         if (window->hwnd()) {
             DestroyWindow(window->hwnd());
@@ -76,9 +87,12 @@ TARVOK_BENCH("frames") {
         return;
     }
 
-    // Memory first, in a process that has shown only the default frame; the first
-    // switches to the five other frames are each a frame's first showing.
+    // Memory first, in a process that has shown only the default frame and prepared the
+    // others while idle; the switches to the five other frames are each their first.
+    report.sample("frames prepared while idle after start-up (one per timer tick)", "ms", card.prepareFrames());
+    const double firstStart = bench::nowMs();
     card.switchTo(0, 1);
+    report.sample("frame switch, first time", "ms", bench::nowMs() - firstStart);
     Memory afterFirst = memoryNow();
     for (int i = 2; i < 6; ++i) {
         double start = bench::nowMs();
