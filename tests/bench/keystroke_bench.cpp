@@ -147,18 +147,15 @@ void typeInto(bench::Report& report, MainWindow& window, const std::string& row)
     HWND edit = window.nameEdit.hwnd();
     HWND label = window.nameLabel.hwnd();
     int unpainted = 0;
-    PaintTimes paints(window);
     for (int i = 0; i < kKeystrokes; ++i) {
         if (i % kNameLength == 0) {
             window.nameEdit.setText("");
             bench::drain();
         }
         const WPARAM ch = static_cast<WPARAM>('A' + i % 26);
-        paints.start();
         const double start = bench::nowMs();
         SendMessageA(edit, WM_CHAR, ch, 1);
         const double sent = bench::nowMs();
-        paints.report(report, row + ": WM_CHAR", sent - start);
         bench::drain();
         const double done = bench::nowMs();
         unpainted += labelPaintPending(label);
@@ -175,6 +172,24 @@ void typeInto(bench::Report& report, MainWindow& window, const std::string& row)
     }
 }
 
+// The same keystrokes again with the paints timed; apart, since the hooks that time them
+// slow every message down.
+void breakDown(bench::Report& report, MainWindow& window, const std::string& row) {
+    HWND edit = window.nameEdit.hwnd();
+    PaintTimes paints(window);
+    for (int i = 0; i < kKeystrokes / 5; ++i) {
+        if (i % kNameLength == 0) {
+            window.nameEdit.setText("");
+            bench::drain();
+        }
+        paints.start();
+        const double start = bench::nowMs();
+        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>('A' + i % 26), 1);
+        paints.report(report, row + ", WM_CHAR (hooked)", bench::nowMs() - start);
+        bench::drain();
+    }
+}
+
 } // namespace
 
 TARVOK_BENCH("keystroke") {
@@ -184,10 +199,12 @@ TARVOK_BENCH("keystroke") {
         return;
     }
     typeInto(report, *card.window, "keystroke in nameEdit until repainted");
+    breakDown(report, *card.window, "keystroke in nameEdit");
 
     // The same over a portrait, which repaints beneath the label too.
     card.window->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
     applyFrame(*card.window);
     bench::drain();
     typeInto(report, *card.window, "keystroke over a 305x400 portrait");
+    breakDown(report, *card.window, "keystroke over a portrait");
 }
