@@ -87,7 +87,9 @@ bool MainWindow::load() {
     return true;
 }
 
-void MainWindow::prepareFramesWhenIdle() { SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesAfterMs, nullptr); }
+void MainWindow::prepareFramesWhenIdle() {
+    SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesAfterMs, nullptr);
+}
 
 bool MainWindow::createControls() {
     const HWND main = hwnd_;

@@ -90,4 +90,6 @@ bool prepareNextFrame(MainWindow& window) {
     return preparedFrames < kCamps * kHealths;
 }
 
-bool allFramesPrepared() { return preparedFrames >= kCamps * kHealths; }
+bool allFramesPrepared() {
+    return preparedFrames >= kCamps * kHealths;
+}

@@ -412,7 +412,8 @@ namespace {
 void repaintTopBackground(HWND top, const RECT& s) {
     RECT inTop = s;
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
-    RedrawWindow(top, &inTop, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+    RedrawWindow(top, &inTop, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
 }
 
 // One window's part of s, at once, without its children. Its frame is repainted only

@@ -83,7 +83,8 @@ void Report::printGoals(const std::vector<Goal>& goals) {
     std::printf("%s\n", std::string(100, '-').c_str());
     for (const Goal& g : goals) {
         if (!g.figure) {
-            std::printf("%-64s %10s %10.1f  %-5s %s\n", g.what.c_str(), "-", g.limit, g.unit.c_str(), "not run");
+            std::printf("%-64s %10s %10.1f  %-5s %s\n", g.what.c_str(), "-", g.limit, g.unit.c_str(),
+                        "not run");
         } else {
             std::printf("%-64s %10.3f %10.1f  %-5s %s\n", g.what.c_str(), *g.figure, g.limit, g.unit.c_str(),
                         *g.figure <= g.limit ? "yes" : "NO");
@@ -107,8 +108,8 @@ void Report::printTable() const {
         if (r.derived) {
             std::printf("%-64s %6s %10.3f %10s  %s\n", r.name.c_str(), "-", r.values.front(), "-", r.unit.c_str());
         } else {
-            std::printf("%-64s %6zu %10.3f %10.3f  %s\n", r.name.c_str(), r.values.size(), percentileOf(r.values, 0.5),
-                        percentileOf(r.values, 0.95), r.unit.c_str());
+            std::printf("%-64s %6zu %10.3f %10.3f  %s\n", r.name.c_str(), r.values.size(),
+                        percentileOf(r.values, 0.5), percentileOf(r.values, 0.95), r.unit.c_str());
         }
     }
 }
@@ -119,8 +120,8 @@ void Report::printCsv() const {
         if (r.derived) {
             std::printf("\"%s\",,%.4f,,%s\n", r.name.c_str(), r.values.front(), r.unit.c_str());
         } else {
-            std::printf("\"%s\",%zu,%.4f,%.4f,%s\n", r.name.c_str(), r.values.size(), percentileOf(r.values, 0.5),
-                        percentileOf(r.values, 0.95), r.unit.c_str());
+            std::printf("\"%s\",%zu,%.4f,%.4f,%s\n", r.name.c_str(), r.values.size(),
+                        percentileOf(r.values, 0.5), percentileOf(r.values, 0.95), r.unit.c_str());
         }
     }
 }
@@ -154,7 +155,8 @@ void printGoals(const bench::Report& r) {
         {"frame switch to a frame shown before, p95", p95("frame switch, shown before"), 5, "ms"},
         {"first switch to any frame, slowest", r.percentile("frame switch, first time", 1.0), 20, "ms"},
         {"start-up to shown, minus a blank window (medians)",
-         difference(median("start-up to MainWindow shown"), median("start-up to a blank window shown")), 150, "ms"},
+         difference(median("start-up to MainWindow shown"), median("start-up to a blank window shown")), 150,
+         "ms"},
         {"start-up to idle, minus a blank window (medians)",
          difference(median("start-up to MainWindow idle (first paints done)"),
                     median("start-up to a blank window idle")),

@@ -89,7 +89,8 @@ TARVOK_BENCH("frames") {
 
     // Memory first, in a process that has shown only the default frame and prepared the
     // others while idle; the switches to the five other frames are each their first.
-    report.sample("frames prepared while idle after start-up (one per timer tick)", "ms", card.prepareFrames());
+    report.sample("frames prepared while idle after start-up (one per timer tick)", "ms",
+                  card.prepareFrames());
     const double firstStart = bench::nowMs();
     card.switchTo(0, 1);
     report.sample("frame switch, first time", "ms", bench::nowMs() - firstStart);

@@ -69,8 +69,12 @@ public:
     }
     // Adds this keystroke's rows; total is the time of the whole WM_CHAR.
     void report(bench::Report& report, const std::string& row, double total) const {
-        static const char* const names[] = {"the window's background", "portraitBox", "cardCanvas",
-                                            "the labels", "the edit box", "other windows"};
+        static const char* const names[] = {"the window's background",
+                                            "portraitBox",
+                                            "cardCanvas",
+                                            "the labels",
+                                            "the edit box",
+                                            "other windows"};
         double inside = 0;
         int paints = 0, erases = 0;
         for (int i = 0; i < kKinds; ++i) {

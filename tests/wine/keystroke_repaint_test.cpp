@@ -159,7 +159,8 @@ TEST(KeystrokeRepaint, PaintsOnlyTheLabelsStripWithBoundedPaints) {
 
         counter.reset();
         typeKey(c.edit.hwnd(), 'B');
-        Strip s = compare(readWindow(w.cardCanvas.hwnd()), labelOnCanvas(c.label.hwnd(), w.cardCanvas.hwnd()));
+        Strip s =
+            compare(readWindow(w.cardCanvas.hwnd()), labelOnCanvas(c.label.hwnd(), w.cardCanvas.hwnd()));
         EXPECT_EQ(s.outsideRepainted, 0) << "the card outside the label stays as it was";
         EXPECT_EQ(s.insideLeftMarked, 0) << "the label's whole strip is painted afresh";
         EXPECT_EQ(c.label.text(), "AB");
@@ -169,7 +170,8 @@ TEST(KeystrokeRepaint, PaintsOnlyTheLabelsStripWithBoundedPaints) {
         EXPECT_EQ(counter.count(w.hwnd(), WM_PAINT), 1) << "the window's background";
         EXPECT_LE(counter.count(w.portraitBox.hwnd(), WM_PAINT), 1);
         EXPECT_EQ(counter.count(w.cardCanvas.hwnd(), WM_PAINT), 1) << "the canvas composes once";
-        for (HWND label = GetWindow(w.cardCanvas.hwnd(), GW_CHILD); label; label = GetWindow(label, GW_HWNDNEXT)) {
+        for (HWND label = GetWindow(w.cardCanvas.hwnd(), GW_CHILD); label;
+             label = GetWindow(label, GW_HWNDNEXT)) {
             EXPECT_LE(counter.count(label, WM_PAINT), label == c.label.hwnd() ? 2 : 1);
         }
 
