@@ -17,6 +17,12 @@ namespace {
 
 MainWindow* current = nullptr;
 
+// The frames are prepared well after the first paints, one per tick, so that typing in
+// the meantime waits for one frame's work at most.
+constexpr UINT_PTR kPrepareFramesTimer = 1;
+constexpr UINT kPrepareFramesAfterMs = 300;
+constexpr UINT kPrepareFramesEveryMs = 50;
+
 constexpr const char* kPictureFilter = "图片文件(*.jpg)|*.jpg";
 // The open dialog also lists every kind the portrait shows.
 constexpr const char* kOpenPictureFilter =
@@ -82,7 +88,12 @@ bool MainWindow::load() {
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetFocus(titleEdit.hwnd());
+    prepareFramesWhenIdle();
     return true;
+}
+
+void MainWindow::prepareFramesWhenIdle() {
+    SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesAfterMs, nullptr);
 }
 
 bool MainWindow::createControls() {
@@ -309,10 +320,13 @@ void MainWindow::onCommand(HWND control, UINT code) {
     }
     if (control == campCombo.hwnd() || control == healthCombo.hwnd()) {
         // A choice is accepted when the list confirms it, or at once when the closed box
-        // changed it (arrow keys, wheel); the event runs after the combo box is done.
+        // changed it (arrow keys, wheel); the event runs after the combo box is done. One
+        // choice may be reported both ways (Wine does so for a click and for an arrow
+        // key): while an event is waiting to run, it already stands for the choice.
         bool dropped = SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
-        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
-            PostMessageA(hwnd_, WM_APP_COMBO_SELECTED, reinterpret_cast<WPARAM>(control), 0);
+        if ((code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) && !frameChoicePending_) {
+            frameChoicePending_ =
+                PostMessageA(hwnd_, WM_APP_COMBO_SELECTED, reinterpret_cast<WPARAM>(control), 0) != FALSE;
         }
     }
 }
@@ -357,7 +371,18 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return WindowBase::handleMessage(message, wParam, lParam);
     }
+    case WM_TIMER:
+        if (wParam == kPrepareFramesTimer) {
+            if (prepareNextFrame(*this)) {
+                SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesEveryMs, nullptr);
+            } else {
+                KillTimer(hwnd_, kPrepareFramesTimer);
+            }
+            return 0;
+        }
+        return WindowBase::handleMessage(message, wParam, lParam);
     case WM_APP_COMBO_SELECTED:
+        frameChoicePending_ = false;
         applyFrame(*this);
         return 0;
     case WM_DROPFILES:

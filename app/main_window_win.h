@@ -16,6 +16,9 @@ public:
     bool load();
     // Builds the window and its controls without the created handler (for tests).
     bool build();
+    // Prepares the frames not shown yet, one at a time, whenever the window has nothing
+    // else to do (a timer's messages come after input and paints).
+    void prepareFramesWhenIdle();
 
     // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, Ctrl+V,
     // and the card's shortcuts (Shift+F10, the Menu key, Ctrl+Shift+C).
@@ -85,6 +88,9 @@ private:
     LRESULT onNotify(const NMHDR& header);
     void moveFocus(bool backwards);
     bool cardShortcut(const MSG& msg);
+
+    // A camp or health choice whose event is posted and has not run yet.
+    bool frameChoicePending_ = false;
 };
 
 // The one main window of the process while it exists (null otherwise).

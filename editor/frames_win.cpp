@@ -3,6 +3,7 @@
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "editor/handlers_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 // The PNG files as assets/frames.S embeds them.
@@ -54,8 +55,41 @@ void showDefaultFrame(MainWindow& window) {
     showFrame(*frameImage(0, 0));
 }
 
+namespace {
+unsigned appliedFrames = 0;
+} // namespace
+
+unsigned applyFrameRuns() {
+    return appliedFrames;
+}
+
 void applyFrame(MainWindow& window) {
+    ++appliedFrames;
     if (auto frame = frameImage(window.campCombo.selectionIndex(), window.healthCombo.selectionIndex())) {
         showFrame(*frame);
     }
+}
+
+namespace {
+int preparedFrames = 0;
+} // namespace
+
+bool prepareNextFrame(MainWindow& window) {
+    if (preparedFrames >= kCamps * kHealths) {
+        return false;
+    }
+    const int camp = preparedFrames / kHealths, health = preparedFrames % kHealths;
+    ++preparedFrames;
+    // The panels keep the image among those shown lately, so the switch finds it decoded;
+    // the frame shown now stays held by its panel whatever this does to that list.
+    if (GpImage* image = panelImages::decodeForPanels(*frameImage(camp, health))) {
+        RECT r{};
+        GetWindowRect(window.cardCanvas.hwnd(), &r);
+        scaledBackImage(image, r.right - r.left, r.bottom - r.top, kStretch);
+    }
+    return preparedFrames < kCamps * kHealths;
+}
+
+bool allFramesPrepared() {
+    return preparedFrames >= kCamps * kHealths;
 }

@@ -21,6 +21,12 @@ void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction);
 void showDefaultFrame(MainWindow& window);
 // Shows the frame of the current camp and health selections.
 void applyFrame(MainWindow& window);
+// How many times applyFrame has run in this process (one accepted choice is one run).
+unsigned applyFrameRuns();
+// Decodes the next frame not shown or prepared yet and scales it to the canvas, so that
+// a first switch to it costs no more than a switch back. False once all six are ready.
+bool prepareNextFrame(MainWindow& window);
+bool allFramesPrepared();
 
 // Portrait and saving.
 void choosePicture(MainWindow& window);

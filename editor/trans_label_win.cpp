@@ -392,24 +392,46 @@ void TransLabel::refreshLabelArea() {
     refreshScreenArea(s);
 }
 
-void TransLabel::refreshScreenArea(const RECT& s) {
-    HWND top = repaintRoot(hwnd_);
+namespace {
 
+// The top window's own background under s, at once. Its children are left out: each is
+// repainted on its own below, bottom first, so none paints twice or in stacking order.
+void repaintTopBackground(HWND top, const RECT& s) {
     RECT inTop = s;
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
-    InvalidateRect(top, &inTop, TRUE);
-    UpdateWindow(top);
+    RedrawWindow(top, &inTop, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+}
+
+// One window's part of s, at once, without its children. Its frame is repainted only
+// where it has one under s: a borderless window would get a WM_NCPAINT for nothing.
+void repaintWindowPart(HWND w, const RECT& s) {
+    RECT wr, overlap;
+    GetWindowRect(w, &wr);
+    if (!IntersectRect(&overlap, &wr, &s)) {
+        return;
+    }
+    RECT client;
+    GetClientRect(w, &client);
+    MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    RECT inClient;
+    const bool frameUnder = !IntersectRect(&inClient, &overlap, &client) || !EqualRect(&inClient, &overlap);
+    MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&overlap), 2);
+    RedrawWindow(w, &overlap, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW |
+                     (frameUnder ? RDW_FRAME : 0));
+}
+
+} // namespace
+
+void TransLabel::refreshScreenArea(const RECT& s) {
+    HWND top = repaintRoot(hwnd_);
+    repaintTopBackground(top, s);
 
     std::vector<HWND> list;
     collectVisibleWindows(top, list);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        RECT wr, overlap;
-        GetWindowRect(*it, &wr);
-        if (!IntersectRect(&overlap, &wr, &s)) {
-            continue;
-        }
-        MapWindowPoints(HWND_DESKTOP, *it, reinterpret_cast<POINT*>(&overlap), 2);
-        RedrawWindow(*it, &overlap, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ERASENOW);
+        repaintWindowPart(*it, s);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }

@@ -3,41 +3,17 @@
 #include "truecolour/memory_stream_win.h"
 #include "truecolour/module_win.h"
 
-#include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 
 namespace {
 
-// Everything a decoded image needs while it can still be drawn: GDI+ may read pixel
-// data from the stream lazily, at the first draw.
-struct DecodedImage {
-    std::unique_ptr<GlobalMemoryStream> memory;
-    int holds = 0;
-    bool ownedByPanels = false;
-    std::vector<ScaledImage> scaled;
-};
-
 // Never destroyed: at exit GDI+ may still hold the images, so their memory is left for
-// the end of the process to reclaim.
-std::map<GpImage*, DecodedImage>& registry() {
-    static auto* images = new std::map<GpImage*, DecodedImage>();
+// the end of the process to reclaim. GDI+ may read pixel data from the stream lazily,
+// at the first draw, so each image keeps its stream and block while it lives.
+std::map<GpImage*, std::unique_ptr<GlobalMemoryStream>>& registry() {
+    static auto* images = new std::map<GpImage*, std::unique_ptr<GlobalMemoryStream>>();
     return *images;
-}
-
-// The frames shown lately, most recent first; each keeps a hold. Six is every built-in
-// frame, so switching among them never decodes twice.
-constexpr size_t kRecentlyShown = 6;
-std::deque<GpImage*>& recentlyShown() {
-    static std::deque<GpImage*> images;
-    return images;
-}
-
-DecodedImage* find(GpImage* image) {
-    auto& images = registry();
-    auto it = images.find(image);
-    return it == images.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -60,7 +36,7 @@ GpImage* decodeImage(std::string_view bytes) {
     if (!image) {
         return nullptr;
     }
-    registry()[image].memory = std::move(memory);
+    registry()[image] = std::move(memory);
     return image;
 }
 
@@ -68,80 +44,33 @@ void disposeImage(GpImage* image) {
     if (!image) {
         return;
     }
-    auto& images = registry();
-    auto it = images.find(image);
     gp::GdipDisposeImage(image);
-    if (it != images.end()) {
-        // Only now that GDI+ is done with them: the stream, then the block.
-        images.erase(it);
-        auto& recent = recentlyShown();
-        recent.erase(std::remove(recent.begin(), recent.end(), image), recent.end());
-    }
+    // Only now that GDI+ is done with them: the stream, then the block.
+    registry().erase(image);
 }
 
 size_t liveDecodedImageCount() { return registry().size(); }
 
-namespace decodedImages {
+bool isDecoded(GpImage* image) { return registry().count(image) != 0; }
 
-bool isDecoded(GpImage* image) { return find(image) != nullptr; }
-
-void hold(GpImage* image) {
-    if (DecodedImage* d = find(image)) {
-        ++d->holds;
-    }
+bool isDecodedFrom(GpImage* image, std::string_view bytes) {
+    auto& images = registry();
+    auto it = images.find(image);
+    return it != images.end() && it->second->holds(bytes);
 }
 
-void letGo(GpImage* image) {
-    DecodedImage* d = find(image);
-    if (!d || d->holds == 0) {
-        return;
-    }
-    if (--d->holds == 0 && d->ownedByPanels) {
-        disposeImage(image);
-    }
-}
-
-GpImage* decodeForPanels(std::string_view bytes) {
-    auto& recent = recentlyShown();
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        DecodedImage* d = find(*it);
-        if (d && d->memory->holds(bytes)) {
-            GpImage* image = *it;
-            recent.erase(it);
-            recent.push_front(image);
-            return image;
-        }
-    }
-    GpImage* image = decodeImage(bytes);
-    if (!image) {
-        return nullptr;
-    }
-    // The decoder keeps a copy of the pixels of its own beside the image's; a clone of
-    // the image (its active frame, the one a panel draws) is the pixels alone. The bytes
-    // stay, to be compared with the next ones.
+GpImage* compactDecodedImage(GpImage* image) {
+    auto& images = registry();
+    auto node = images.extract(image);
     GpImage* compact = nullptr;
-    if (gp::GdipCloneImage(image, &compact) == Gdiplus::Ok && compact) {
-        auto& images = registry();
-        auto node = images.extract(image);
-        gp::GdipDisposeImage(image);
-        node.key() = compact;
-        images.insert(std::move(node));
-        image = compact;
+    if (node.empty() || gp::GdipCloneImage(image, &compact) != Gdiplus::Ok || !compact) {
+        if (!node.empty()) {
+            images.insert(std::move(node));
+        }
+        return image;
     }
-    find(image)->ownedByPanels = true;
-    hold(image);
-    recent.push_front(image);
-    if (recent.size() > kRecentlyShown) {
-        GpImage* oldest = recent.back();
-        recent.pop_back();
-        letGo(oldest);
-    }
-    return image;
+    gp::GdipDisposeImage(image);
+    node.key() = compact;
+    images.insert(std::move(node));
+    return compact;
 }
-
-std::vector<ScaledImage>* scaledCopies(GpImage* image) {
-    DecodedImage* d = find(image);
-    return d ? &d->scaled : nullptr;
-}
-
-} // namespace decodedImages

@@ -4,7 +4,7 @@
 #include "truecolour/fit_within.h"
 #include "truecolour/gdi_owner.h"
 #include "truecolour/gdiplus_win.h"
-#include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/module_win.h"
 #include "truecolour/premultiplied_blend.h"
 
@@ -85,7 +85,7 @@ Rows rowsOf(HBITMAP bitmap, SIZE atLeast) {
 // The image drawn once, with the call every paint of the reference makes, onto fully
 // transparent pixels: what remains is the premultiplied image as the panel shows it.
 const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int backType) {
-    std::vector<ScaledImage>* copies = decodedImages::scaledCopies(image);
+    std::vector<ScaledImage>* copies = panelImages::scaledCopies(image);
     if (!copies || width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -169,7 +169,7 @@ void forgetPanel(HWND w) {
         DeleteObject(cache);
     }
     if (auto* image = static_cast<GpImage*>(RemovePropA(w, kBackImage))) {
-        decodedImages::letGo(image);
+        panelImages::letGo(image);
     }
 }
 
@@ -592,14 +592,14 @@ void TrueColourPanel::setBackImage(GpImage* image) {
     GpImage* previous = backImageOf(window);
     setProperty(kBackImage, reinterpret_cast<INT_PTR>(image));
     if (image != previous && backImageOf(window) == image) {
-        decodedImages::hold(image);
-        decodedImages::letGo(previous);
+        panelImages::hold(image);
+        panelImages::letGo(previous);
     }
     redraw(window);
 }
 
 void TrueColourPanel::setBackImageFromBytes(std::string_view bytes) {
-    setBackImage(decodedImages::decodeForPanels(bytes));
+    setBackImage(panelImages::decodeForPanels(bytes));
 }
 
 void TrueColourPanel::setBackType(int type) { setProperty(kBackType, type); }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ public:
     void derived(const std::string& row, const std::string& unit, double value);
     // The median of the row's samples so far (0 when it has none).
     double median(const std::string& row) const;
+    // The share (0 to 1) of the row's samples at or below the value returned; 1 gives the
+    // largest. Empty when the row has no samples.
+    std::optional<double> percentile(const std::string& row, double share) const;
+
+    // A goal: the measured figure and the limit it must stay under (or at).
+    struct Goal {
+        std::string what;
+        std::optional<double> figure;
+        double limit;
+        std::string unit;
+    };
+    // One table: each goal's figure, its limit and whether it holds.
+    static void printGoals(const std::vector<Goal>& goals);
 
     void printTable() const;
     void printCsv() const;

@@ -66,7 +66,7 @@ void Report::derived(const std::string& name, const std::string& unit, double va
 namespace {
 
 // The value below which the given share of the sorted values lies (nearest rank).
-double percentile(std::vector<double> v, double share) {
+double percentileOf(std::vector<double> v, double share) {
     if (v.empty()) {
         return 0;
     }
@@ -77,10 +77,33 @@ double percentile(std::vector<double> v, double share) {
 
 } // namespace
 
+std::optional<double> Report::percentile(const std::string& name, double share) const {
+    for (const Row& r : rows_) {
+        if (r.name == name && !r.values.empty()) {
+            return bench::percentileOf(r.values, share);
+        }
+    }
+    return std::nullopt;
+}
+
+void Report::printGoals(const std::vector<Goal>& goals) {
+    std::printf("%-64s %10s %10s  %-5s %s\n", "goal", "measured", "limit", "unit", "holds");
+    std::printf("%s\n", std::string(100, '-').c_str());
+    for (const Goal& g : goals) {
+        if (!g.figure) {
+            std::printf("%-64s %10s %10.1f  %-5s %s\n", g.what.c_str(), "-", g.limit, g.unit.c_str(),
+                        "not run");
+        } else {
+            std::printf("%-64s %10.3f %10.1f  %-5s %s\n", g.what.c_str(), *g.figure, g.limit, g.unit.c_str(),
+                        *g.figure <= g.limit ? "yes" : "NO");
+        }
+    }
+}
+
 double Report::median(const std::string& name) const {
     for (const Row& r : rows_) {
         if (r.name == name) {
-            return percentile(r.values, 0.5);
+            return percentileOf(r.values, 0.5);
         }
     }
     return 0;
@@ -93,8 +116,8 @@ void Report::printTable() const {
         if (r.derived) {
             std::printf("%-64s %6s %10.3f %10s  %s\n", r.name.c_str(), "-", r.values.front(), "-", r.unit.c_str());
         } else {
-            std::printf("%-64s %6zu %10.3f %10.3f  %s\n", r.name.c_str(), r.values.size(), percentile(r.values, 0.5),
-                        percentile(r.values, 0.95), r.unit.c_str());
+            std::printf("%-64s %6zu %10.3f %10.3f  %s\n", r.name.c_str(), r.values.size(),
+                        percentileOf(r.values, 0.5), percentileOf(r.values, 0.95), r.unit.c_str());
         }
     }
 }
@@ -105,8 +128,8 @@ void Report::printCsv() const {
         if (r.derived) {
             std::printf("\"%s\",,%.4f,,%s\n", r.name.c_str(), r.values.front(), r.unit.c_str());
         } else {
-            std::printf("\"%s\",%zu,%.4f,%.4f,%s\n", r.name.c_str(), r.values.size(), percentile(r.values, 0.5),
-                        percentile(r.values, 0.95), r.unit.c_str());
+            std::printf("\"%s\",%zu,%.4f,%.4f,%s\n", r.name.c_str(), r.values.size(),
+                        percentileOf(r.values, 0.5), percentileOf(r.values, 0.95), r.unit.c_str());
         }
     }
 }
@@ -120,6 +143,36 @@ void time(Report& report, const std::string& row, int runs, const std::function<
 }
 
 } // namespace bench
+
+namespace {
+
+std::optional<double> difference(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    return *a - *b;
+}
+
+// The speed the tool is held to, measured in this one run.
+void printGoals(const bench::Report& r) {
+    const auto p95 = [&](const char* row) { return r.percentile(row, 0.95); };
+    const auto median = [&](const char* row) { return r.percentile(row, 0.5); };
+    bench::Report::printGoals({
+        {"keystroke until repainted, p95", p95("keystroke in nameEdit until repainted"), 8, "ms"},
+        {"keystroke over a portrait until repainted, p95", p95("keystroke over a 305x400 portrait"), 8, "ms"},
+        {"frame switch to a frame shown before, p95", p95("frame switch, shown before"), 5, "ms"},
+        {"first switch to any frame, slowest", r.percentile("frame switch, first time", 1.0), 20, "ms"},
+        {"start-up to shown, minus a blank window (medians)",
+         difference(median("start-up to MainWindow shown"), median("start-up to a blank window shown")), 150,
+         "ms"},
+        {"start-up to idle, minus a blank window (medians)",
+         difference(median("start-up to MainWindow idle (first paints done)"),
+                    median("start-up to a blank window idle")),
+         200, "ms"},
+    });
+}
+
+} // namespace
 
 // bench.exe [name-filter]: runs the cases whose name contains the filter (all without one);
 // prints the table, then "--- csv ---" and the same rows as CSV.
@@ -135,6 +188,8 @@ int main(int argc, char** argv) {
         }
     }
     report.printTable();
+    std::printf("\n");
+    printGoals(report);
     std::printf("--- csv ---\n");
     report.printCsv();
     std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "truecolour/gdi_owner.h"
 #include "truecolour/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <psapi.h>
@@ -38,6 +39,17 @@ struct Card {
             ShowWindow(window->hwnd(), SW_SHOWNORMAL);
             settle();
         }
+    }
+    // As the tool does once it is shown: the other frames prepared while it is idle.
+    // Returns how long that took, or a negative value when it did not finish.
+    double prepareFrames() {
+        const double start = bench::nowMs();
+        window->prepareFramesWhenIdle();
+        while (!allFramesPrepared() && bench::nowMs() - start < 10000) {
+            bench::drain();
+            Sleep(1);
+        }
+        return allFramesPrepared() ? bench::nowMs() - start : -1;
     }
     ~Card() {
         if (window->hwnd()) {
@@ -75,9 +87,13 @@ TARVOK_BENCH("frames") {
         return;
     }
 
-    // Memory first, in a process that has shown only the default frame; the first
-    // switches to the five other frames are each a frame's first showing.
+    // Memory first, in a process that has shown only the default frame and prepared the
+    // others while idle; the switches to the five other frames are each their first.
+    report.sample("frames prepared while idle after start-up (one per timer tick)", "ms",
+                  card.prepareFrames());
+    const double firstStart = bench::nowMs();
     card.switchTo(0, 1);
+    report.sample("frame switch, first time", "ms", bench::nowMs() - firstStart);
     Memory afterFirst = memoryNow();
     for (int i = 2; i < 6; ++i) {
         double start = bench::nowMs();
@@ -160,10 +176,12 @@ TARVOK_BENCH("frames") {
         std::fprintf(stderr, "only %d of 30 fresh frames decoded\n", decoded);
     }
 
-    // The parts of a first showing: the decode, and scaling for the panel.
+    // The parts of a first showing: the decode, and scaling for the panel (an image the
+    // panels own, as only those are kept scaled).
     for (int i = 0; i < 20; ++i) {
+        const std::string bytes = frame + "first" + std::to_string(i);
         double start = bench::nowMs();
-        GpImage* fresh = decodeImage(frame);
+        GpImage* fresh = panelImages::decodeForPanels(bytes);
         double decodedAt = bench::nowMs();
         framePanel->setBackImage(fresh);
         framePanel->setBackType(1);
@@ -172,8 +190,7 @@ TARVOK_BENCH("frames") {
         ReleaseDC(canvas, windowDc);
         report.sample("first showing: decode of a frame PNG", "ms", decodedAt - start);
         report.sample("first showing: scale for the panel and compose", "ms", bench::nowMs() - decodedAt);
-        framePanel->setBackImage(nullptr);
-        disposeImage(fresh);
+        framePanel->setBackImage(nullptr); // the panels' list of recent images lets it go in time
     }
     bench::drain();
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,109 @@ struct ShownCard {
         delete framePanel;
         framePanel = nullptr;
     }
+};
+
+// Where the time of the synchronous refresh goes: the time inside each window's paint
+// and erase messages, sent while WM_CHAR runs; the rest is the window manager's.
+class PaintTimes {
+public:
+    explicit PaintTimes(MainWindow& w) : window_(w) {
+        self() = this;
+        before_ = SetWindowsHookExA(WH_CALLWNDPROC, onCall, nullptr, GetCurrentThreadId());
+        after_ = SetWindowsHookExA(WH_CALLWNDPROCRET, onReturn, nullptr, GetCurrentThreadId());
+    }
+    ~PaintTimes() {
+        UnhookWindowsHookEx(before_);
+        UnhookWindowsHookEx(after_);
+        self() = nullptr;
+    }
+    PaintTimes(const PaintTimes&) = delete;
+    PaintTimes& operator=(const PaintTimes&) = delete;
+
+    void start() {
+        for (double& t : ms_) {
+            t = 0;
+        }
+        for (int& n : count_) {
+            n = 0;
+        }
+    }
+    // Adds this keystroke's rows; total is the time of the whole WM_CHAR.
+    void report(bench::Report& report, const std::string& row, double total) const {
+        static const char* const names[] = {"the window's background",
+                                            "portraitBox",
+                                            "cardCanvas",
+                                            "the labels",
+                                            "the edit box",
+                                            "other windows"};
+        double inside = 0;
+        int paints = 0, erases = 0;
+        for (int i = 0; i < kKinds; ++i) {
+            report.sample(row + ": paint and erase of " + names[i], "ms", ms_[i]);
+            inside += ms_[i];
+        }
+        for (int i = 0; i < kKinds; ++i) {
+            paints += count_[i];
+            erases += count_[kKinds + i];
+        }
+        report.sample(row + ": outside any paint (invalidation, window manager)", "ms", total - inside);
+        report.sample(row + ": WM_PAINT sent", "messages", paints);
+        report.sample(row + ": WM_ERASEBKGND sent", "messages", erases);
+    }
+
+private:
+    static constexpr int kKinds = 6;
+    static PaintTimes*& self() {
+        static PaintTimes* current = nullptr;
+        return current;
+    }
+    int kindOf(HWND w) const {
+        if (w == window_.hwnd()) {
+            return 0;
+        }
+        if (w == window_.portraitBox.hwnd()) {
+            return 1;
+        }
+        if (w == window_.cardCanvas.hwnd()) {
+            return 2;
+        }
+        if (GetParent(w) == window_.cardCanvas.hwnd()) {
+            return 3;
+        }
+        if (w == window_.nameEdit.hwnd()) {
+            return 4;
+        }
+        return 5;
+    }
+    static bool counted(UINT message) { return message == WM_PAINT || message == WM_ERASEBKGND; }
+    static LRESULT CALLBACK onCall(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && self() && counted(m->message)) {
+            self()->started_.push_back(bench::nowMs());
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK onReturn(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && self() && counted(m->message) && !self()->started_.empty()) {
+            // An erase runs inside its window's paint: only the outermost message counts
+            // its time, so none is counted twice.
+            const double began = self()->started_.back();
+            self()->started_.pop_back();
+            const int kind = self()->kindOf(m->hwnd);
+            if (self()->started_.empty()) {
+                self()->ms_[kind] += bench::nowMs() - began;
+            }
+            ++self()->count_[(m->message == WM_PAINT ? 0 : kKinds) + kind];
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    MainWindow& window_;
+    HHOOK before_ = nullptr, after_ = nullptr;
+    std::vector<double> started_;
+    double ms_[kKinds] = {};
+    int count_[2 * kKinds] = {};
 };
 
 bool labelPaintPending(HWND label) { return GetUpdateRect(label, nullptr, FALSE) != 0; }
@@ -72,6 +176,24 @@ void typeInto(bench::Report& report, MainWindow& window, const std::string& row)
     }
 }
 
+// The same keystrokes again with the paints timed; apart, since the hooks that time them
+// slow every message down.
+void breakDown(bench::Report& report, MainWindow& window, const std::string& row) {
+    HWND edit = window.nameEdit.hwnd();
+    PaintTimes paints(window);
+    for (int i = 0; i < kKeystrokes / 5; ++i) {
+        if (i % kNameLength == 0) {
+            window.nameEdit.setText("");
+            bench::drain();
+        }
+        paints.start();
+        const double start = bench::nowMs();
+        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>('A' + i % 26), 1);
+        paints.report(report, row + ", WM_CHAR (hooked)", bench::nowMs() - start);
+        bench::drain();
+    }
+}
+
 } // namespace
 
 TARVOK_BENCH("keystroke") {
@@ -81,10 +203,12 @@ TARVOK_BENCH("keystroke") {
         return;
     }
     typeInto(report, *card.window, "keystroke in nameEdit until repainted");
+    breakDown(report, *card.window, "keystroke in nameEdit");
 
     // The same over a portrait, which repaints beneath the label too.
     card.window->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
     applyFrame(*card.window);
     bench::drain();
     typeInto(report, *card.window, "keystroke over a 305x400 portrait");
+    breakDown(report, *card.window, "keystroke over a portrait");
 }

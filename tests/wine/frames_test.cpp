@@ -12,7 +12,9 @@ namespace {
 
 using testing_support::ShownMainWindow;
 
-GpImage* backImage(HWND canvas) { return static_cast<GpImage*>(GetPropA(canvas, "PngControl_BackImage")); }
+GpImage* backImage(HWND canvas) {
+    return static_cast<GpImage*>(GetPropA(canvas, "PngControl_BackImage"));
+}
 
 // Pixels of an image at a grid of points and at the four gem slots (image coordinates),
 // which tells the six frames apart.
@@ -110,6 +112,85 @@ TEST_F(FramesTest, SwitchingFramesKeepsNoMoreThanTheSixDecoded) {
     EXPECT_LE(liveDecodedImageCount(), 6u);
     testing_support::pump(200);
     GpImage* fresh = decodeImage(*frameImage(999 % 3, (999 / 3) % 2));
+    EXPECT_EQ(samples(backImage(shown->cardCanvas.hwnd())), samples(fresh));
+    disposeImage(fresh);
+}
+
+// ---- One accepted choice in a combo box runs applyFrame once
+
+// A real click at a screen point, through the input queue as a user's mouse would.
+void clickAt(POINT p) {
+    SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in[0], sizeof(INPUT));
+    testing_support::pump(100);
+    SendInput(1, &in[1], sizeof(INPUT));
+    testing_support::pump(300);
+}
+
+void pressKey(WORD key) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = key;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    testing_support::pump(300);
+}
+
+// Drops the list with a click on the box, then clicks the item.
+void pickWithMouse(HWND combo, int item) {
+    RECT box{};
+    GetWindowRect(combo, &box);
+    clickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo, &info);
+    RECT itemRect{};
+    SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(&itemRect));
+    POINT p{(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2};
+    ClientToScreen(info.hwndList, &p);
+    clickAt(p);
+}
+
+TEST_F(FramesTest, OneChoiceAppliesTheFrameOnce) {
+    HWND main = shown->hwnd();
+    SetForegroundWindow(main);
+    testing_support::pump(200);
+    struct Case {
+        const char* how;
+        ComboBox* combo;
+        int item;
+    };
+    for (const Case& c :
+         {Case{"camp by mouse", &shown->campCombo, 1}, Case{"health by mouse", &shown->healthCombo, 1},
+          Case{"camp by mouse", &shown->campCombo, 2}}) {
+        const unsigned before = applyFrameRuns();
+        pickWithMouse(c.combo->hwnd(), c.item);
+        ASSERT_EQ(c.combo->selectionIndex(), c.item) << c.how << ": the click did not reach the list";
+        EXPECT_FALSE(SendMessageA(c.combo->hwnd(), CB_GETDROPPEDSTATE, 0, 0)) << c.how;
+        EXPECT_EQ(applyFrameRuns() - before, 1u) << c.how;
+    }
+    GpImage* fresh = decodeImage(*frameImage(2, 1));
+    EXPECT_EQ(samples(backImage(shown->cardCanvas.hwnd())), samples(fresh));
+    disposeImage(fresh);
+
+    // Arrow keys on the closed box: each step is a choice of its own.
+    SetFocus(shown->campCombo.hwnd());
+    for (int expected : {1, 0}) {
+        const unsigned before = applyFrameRuns();
+        pressKey(VK_UP);
+        ASSERT_EQ(shown->campCombo.selectionIndex(), expected);
+        EXPECT_EQ(applyFrameRuns() - before, 1u) << "up arrow to " << expected;
+    }
+    fresh = decodeImage(*frameImage(0, 1));
     EXPECT_EQ(samples(backImage(shown->cardCanvas.hwnd())), samples(fresh));
     disposeImage(fresh);
 }

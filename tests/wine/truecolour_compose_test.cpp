@@ -2,6 +2,7 @@
 #include "editor/frames_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/true_colour_panel_win.h"
+#include "tests/support/picture_files.h"
 #include "tests/wine/truecolour_fixture_win.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,7 @@ TEST(TrueColourCompose, ReplacedImagesAreReleasedAndTheShownOneStays) {
     GpImage* own = decodeImage(solidPng(4, 4, 0xFF0000FF));
     panel.setBackImage(own);
     panel.setBackImageFromBytes(solidPng(4, 4, 0xFFFFFFFF));
-    EXPECT_TRUE(decodedImages::isDecoded(own));
+    EXPECT_TRUE(isDecoded(own));
     Gdiplus::REAL iw = 0, ih = 0;
     EXPECT_EQ(gp::GdipGetImageDimension(own, &iw, &ih), Gdiplus::Ok);
     EXPECT_EQ(iw, 4.0f);
@@ -276,6 +277,45 @@ TEST(TrueColourCompose, ReplacedImagesAreReleasedAndTheShownOneStays) {
     DestroyWindow(w);
     EXPECT_EQ(GetObjectType(cache), 0u);
     disposeImage(own);
+}
+
+// An image the caller owns can change under the panel (another frame of a GIF selected,
+// pixels drawn into a bitmap): each paint shows what it holds then.
+TEST(TrueColourCompose, ACallersImageIsShownAsItIsNow) {
+    using picture_files::Image;
+    PlainWindow parent(kGreen);
+    HWND w = parent.child(20, 20, 100, 100);
+    TrueColourPanel panel;
+    panel.attachToWindow(w);
+    panel.setBackType(1);
+
+    GpImage* gif = decodeImage(picture_files::gifFile({Image(8, 8, 0xFF0000), Image(8, 8, 0x0000FF)},
+                                                      {0xFF0000, 0x0000FF}));
+    ASSERT_NE(gif, nullptr);
+    panel.setBackImage(gif);
+    pump(300);
+    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0xFF0000u);
+    static const GUID time{0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
+    ASSERT_EQ(gp::GdipImageSelectActiveFrame(gif, &time, 1), Gdiplus::Ok);
+    panel.setBackImage(gif);
+    pump(300);
+    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0x0000FFu) << "the frame selected before the paint";
+
+    std::vector<uint32_t> pixels(16 * 16, 0xFF00FFFF);
+    GpBitmap* drawn = nullptr;
+    gp::GdipCreateBitmapFromScan0(16, 16, 16 * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()),
+                                  &drawn);
+    panel.setBackImage(drawn);
+    pump(300);
+    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0x00FFFFu);
+    std::fill(pixels.begin(), pixels.end(), 0xFFFFFF00);
+    panel.setBackImage(drawn);
+    pump(300);
+    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0xFFFF00u) << "the pixels drawn before the paint";
+
+    DestroyWindow(w);
+    gp::GdipDisposeImage(drawn);
+    disposeImage(gif);
 }
 
 } // namespace

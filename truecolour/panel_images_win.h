@@ -1,0 +1,36 @@
+// The images the picture panels own: decoded from bytes for them, kept while a panel
+// shows them or they were shown lately, and pre-scaled to the panels' sizes.
+#pragma once
+
+#include "truecolour/gdi_owner.h"
+#include "truecolour/gdiplus_win.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// An image pre-scaled to a panel: premultiplied 32-bit pixels of the panel's size.
+struct ScaledImage {
+    int width = 0;
+    int height = 0;
+    int backType = 0;
+    gdi::Bitmap pixels;             // top-down 32-bpp DIB section
+    const uint32_t* bits = nullptr; // its pixels, width to a row
+};
+
+namespace panelImages {
+
+// The image for these bytes, owned by the panels: one decoded lately from equal bytes
+// when there is one (decoding a frame costs far more than comparing its bytes).
+GpImage* decodeForPanels(std::string_view bytes);
+// True for a live image the panels own.
+bool isOwned(GpImage* image);
+// A panel shows the image. Images of callers are not counted.
+void hold(GpImage* image);
+// A panel no longer shows it: an image the panels own goes with its last hold.
+void letGo(GpImage* image);
+// The pre-scaled copies of an image the panels own; null for any other image, which may
+// change under the panel with nothing to tell it.
+std::vector<ScaledImage>* scaledCopies(GpImage* image);
+
+} // namespace panelImages
