@@ -94,6 +94,7 @@ bool drawGdiplusImage(GpImage* image, HBITMAP target, PictureSize size, COLORREF
         dib.dsBm.bmHeight != size.height || dib.dsBm.bmBitsPixel != 24) {
         return false;
     }
+    GdiFlush(); // GDI may still be drawing on the section (a GIF's previous frame)
     Gdiplus::Rect all(0, 0, size.width, size.height);
     Gdiplus::BitmapData rows{};
     if (GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
