@@ -3,6 +3,7 @@
 #include "truecolour/module_win.h"
 
 #include <ole2.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,13 @@ double nowMs() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
+}
+
+Usage usageNow() {
+    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
+    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
 }
 
 void drain() {

@@ -10,8 +10,6 @@
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,63 +18,27 @@ namespace {
 
 constexpr int kRepeats = 1000;
 
-// Working set and private bytes only: Wine 8 counts no GDI, USER or kernel handles.
-struct Usage {
-    double workingSetMb = 0, privateMb = 0;
-};
-
-Usage usageNow() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
-}
-
 std::string scratchPath(const char* name) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     return std::string(temp) + name;
 }
 
-struct ShownCard {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    bool ok = false;
-    ShownCard() {
-        framePanel = new TrueColourPanel();
-        ok = window->build();
-        if (ok) {
-            showDefaultFrame(*window);
-            ShowWindow(window->hwnd(), SW_SHOWNORMAL);
-            for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
-                bench::drain();
-            }
-        }
-    }
-    ~ShownCard() {
-        if (window->hwnd()) {
-            DestroyWindow(window->hwnd());
-        }
-        bench::drain();
-        delete framePanel;
-        framePanel = nullptr;
-    }
-};
-
 // Runs step kRepeats times, timing each under row; the growth rows compare the end with
 // the process after the first step.
 void repeatAndMeasure(bench::Report& report, const std::string& what, const std::string& row,
                       const std::function<bool()>& step) {
-    Usage first;
+    bench::Usage first;
     int failed = 0;
     for (int i = 0; i < kRepeats; ++i) {
         const double start = bench::nowMs();
         failed += !step();
         report.sample(row, "ms", bench::nowMs() - start);
         if (i == 0) {
-            first = usageNow();
+            first = bench::usageNow();
         }
     }
-    const Usage last = usageNow();
+    const bench::Usage last = bench::usageNow();
     if (failed) {
         std::fprintf(stderr, "memory: %d of %d %s failed\n", failed, kRepeats, what.c_str());
     }
@@ -88,7 +50,7 @@ void repeatAndMeasure(bench::Report& report, const std::string& what, const std:
 } // namespace
 
 TARVOK_BENCH("memory") {
-    ShownCard card;
+    bench::ShownCard card;
     if (!card.ok) {
         std::fprintf(stderr, "memory: no main window\n");
         return;

@@ -280,7 +280,7 @@ TEST(TrueColourPanel, StateImageControlsComposeTheirStateImageAtCustomDraw) {
         SendMessageA(parent.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
         pump(50);
         uint32_t expected = states[drawState <= 3 ? drawState : 0].colour;
-        EXPECT_EQ(readScreen(control).rgb(20, 20), expected) << "state " << drawState;
+        EXPECT_EQ(readWindow(control).rgb(20, 20), expected) << "state " << drawState;
     }
     // With no image for its state, the normal one is taken.
     RemovePropA(control, "PngControl_DownImage");
@@ -288,7 +288,7 @@ TEST(TrueColourPanel, StateImageControlsComposeTheirStateImageAtCustomDraw) {
     NMHDR header{control, 0, static_cast<UINT>(NM_CUSTOMDRAW)};
     SendMessageA(parent.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
     pump(50);
-    EXPECT_EQ(readScreen(control).rgb(20, 20), 0x0000FFu);
+    EXPECT_EQ(readWindow(control).rgb(20, 20), 0x0000FFu);
     for (GpBitmap* image : images) {
         gp::GdipDisposeImage(image);
     }

@@ -32,6 +32,29 @@ std::string httpResponse(const std::string& body, const char* status = "200 OK",
     return r + "\r\n" + body;
 }
 
+// Winsock, started once for the whole run of the tests.
+void startSockets() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    (void)started;
+}
+
+// A TCP socket bound to a free port of 127.0.0.1, and that port.
+SOCKET loopbackSocket(int* port) {
+    startSockets();
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    *port = ntohs(address.sin_port);
+    return s;
+}
+
 class LoopbackServer {
 public:
     enum class Mode {
@@ -42,18 +65,8 @@ public:
 
     explicit LoopbackServer(std::vector<std::string> responses, Mode mode = Mode::Answer)
         : responses_(std::move(responses)), mode_(mode) {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listener_ = loopbackSocket(&port_);
         listen(listener_, 8);
-        int size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
 
@@ -61,7 +74,6 @@ public:
         stop_ = true;
         thread_.join();
         closesocket(listener_);
-        WSACleanup();
     }
 
     LoopbackServer(const LoopbackServer&) = delete;
@@ -158,18 +170,9 @@ private:
 
 // A loopback port with nothing listening on it.
 int refusedPort() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int size = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-    closesocket(s);
-    WSACleanup();
-    return ntohs(address.sin_port);
+    int port = 0;
+    closesocket(loopbackSocket(&port));
+    return port;
 }
 
 // Runs the fetch on a worker so that a hang fails the test instead of stalling it.
@@ -352,25 +355,34 @@ HWND waitForBox(const char* caption, DWORD ms = 15000) {
     return nullptr;
 }
 
+// Waits for the box and notes what it shows; null when none came.
+HWND lookAtBox(const char* caption, SeenBox& seen) {
+    HWND box = waitForBox(caption);
+    seen.box = box;
+    if (!box) {
+        return nullptr;
+    }
+    char buffer[512] = {};
+    GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+    seen.text = buffer;
+    for (int id = 1; id < 12; ++id) {
+        seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
+    }
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
+    seen.exStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
+    return box;
+}
+
 enum class Press { Button, Escape, CloseBox };
 
 // Shows the box on this thread; another thread looks at it, then presses as a user would.
 int runBox(const std::string& text, unsigned style, const char* caption, const char* findCaption, Press press,
            int buttonId, SeenBox& seen, HWND other = nullptr) {
     std::thread user([&] {
-        HWND box = waitForBox(findCaption);
-        seen.box = box;
+        HWND box = lookAtBox(findCaption, seen);
         if (!box) {
             return;
         }
-        char buffer[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
-        seen.text = buffer;
-        for (int id = 1; id < 12; ++id) {
-            seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
-        }
-        seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
-        seen.exStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
         if (other) {
             seen.otherWindowEnabled = IsWindowEnabled(other);
         }
@@ -468,19 +480,9 @@ TEST(UpdateCheckMessageBox, TaskModalUnlessSystemModalIsAsked) {
 TEST(UpdateCheckPrompt, IsAnOkCancelInformationBoxCaptionedXinXi) {
     SeenBox seen;
     std::thread user([&] {
-        HWND box = waitForBox("信息：");
-        seen.box = box;
-        if (!box) {
-            return;
+        if (HWND box = lookAtBox("信息：", seen)) {
+            SendMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
         }
-        char buffer[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
-        seen.text = buffer;
-        for (int id = 1; id < 12; ++id) {
-            seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
-        }
-        seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
-        SendMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
     });
     int answer = offerUpdate("http://127.0.0.1:1/");
     user.join();
