@@ -208,6 +208,11 @@ void TransLabel::refreshScreenArea(const RECT& s) {
     std::vector<HWND> list;
     collectVisibleWindows(top, list);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        // The label itself paints once, from the queue below: drawn here as well, its
+        // smoothed text would be drawn over itself and its edges darken.
+        if (*it == hwnd_) {
+            continue;
+        }
         RECT wr, overlap;
         GetWindowRect(*it, &wr);
         if (!IntersectRect(&overlap, &wr, &s)) {

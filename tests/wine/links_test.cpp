@@ -86,6 +86,36 @@ TEST(HyperLinker, HoverColourGoesBeforeTheOpenedColour) {
     DeleteFileA(script.c_str());
 }
 
+// Only the latest press counts: one that opens nothing takes the opened colour away.
+TEST(HyperLinker, AFailedPressClearsTheOpenedColour) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string script = std::string(folder) + "tarvok-link-gone.bat";
+    std::ofstream(script) << "@exit\r\n";
+    LinkHost host(script);
+    HyperLinker& link = host.link;
+    SendMessageA(link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    host.mouseAt(500, 5);
+    ASSERT_TRUE(link.opened());
+    ASSERT_GT(pixelsOf(link, HyperLinker::kOpened), 10);
+
+    // The file is gone, and no browser is registered for ".htm" (the classes of this
+    // process point at an empty key), so the shell and the fallback both fail.
+    DeleteFileA(script.c_str());
+    HKEY empty = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TarvokTests\\NoClasses", 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &empty, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, empty), ERROR_SUCCESS);
+    SendMessageA(link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    host.mouseAt(500, 5);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegCloseKey(empty);
+    EXPECT_FALSE(link.opened());
+    EXPECT_EQ(pixelsOf(link, HyperLinker::kOpened), 0);
+    EXPECT_GT(pixelsOf(link, HyperLinker::kNormal), 10);
+}
+
 TEST(HyperLinker, AnEmptyAddressDoesNothing) {
     LinkHost host("");
     SendMessageA(host.link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
