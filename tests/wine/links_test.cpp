@@ -54,13 +54,19 @@ struct LinkHost {
     }
 };
 
+// A batch file in the temporary folder that the shell opens and that ends at once.
+std::string batchFile(const char* name) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string script = std::string(folder) + name;
+    std::ofstream(script) << "@exit\r\n";
+    return script;
+}
+
 } // namespace
 
 TEST(HyperLinker, HoverColourGoesBeforeTheOpenedColour) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    std::string script = std::string(folder) + "tarvok-link-ok.bat";
-    std::ofstream(script) << "@exit\r\n";
+    const std::string script = batchFile("tarvok-link-ok.bat");
 
     LinkHost host(script);
     HyperLinker& link = host.link;
@@ -88,10 +94,7 @@ TEST(HyperLinker, HoverColourGoesBeforeTheOpenedColour) {
 
 // Only the latest press counts: one that opens nothing takes the opened colour away.
 TEST(HyperLinker, AFailedPressClearsTheOpenedColour) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    std::string script = std::string(folder) + "tarvok-link-gone.bat";
-    std::ofstream(script) << "@exit\r\n";
+    const std::string script = batchFile("tarvok-link-gone.bat");
     LinkHost host(script);
     HyperLinker& link = host.link;
     SendMessageA(link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
