@@ -8,10 +8,10 @@
 
 namespace {
 
-using save_support::DialogDriver;
-using save_support::ShownWindow;
 using save_support::className;
+using save_support::DialogDriver;
 using save_support::pump;
+using save_support::ShownWindow;
 
 // The window active and the focus in control, as after a click on it.
 void focusOn(MainWindow& w, HWND control) {
@@ -81,8 +81,8 @@ TEST(Focus, ComesBackAfterAnotherWindowWasActive) {
     ASSERT_TRUE(shown.ok);
     HWND control = shown->skill1NameEdit.hwnd();
     focusOn(*shown, control);
-    HWND other = CreateWindowExA(0, "Edit", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300, 100,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "Edit", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     SetActiveWindow(other);

@@ -13,8 +13,8 @@
 
 namespace testing_support {
 
-inline std::string httpResponse(const std::string& body, const char* status = "200 OK", bool withLength = true,
-                         const std::string& extraHeaders = "") {
+inline std::string httpResponse(const std::string& body, const char* status = "200 OK",
+                                bool withLength = true, const std::string& extraHeaders = "") {
     std::string r = std::string("HTTP/1.0 ") + status + "\r\nContent-Type: text/plain\r\n" + extraHeaders;
     if (withLength) {
         r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -140,7 +140,8 @@ private:
                 if (mode_ == Mode::Answer && !responses_.empty()) {
                     const std::string& r = responses_[std::min(served, responses_.size() - 1)];
                     for (size_t sent = 0; sent < r.size();) {
-                        int n = send(client, r.data() + sent, static_cast<int>(std::min<size_t>(r.size() - sent, 65536)), 0);
+                        int n = send(client, r.data() + sent,
+                                     static_cast<int>(std::min<size_t>(r.size() - sent, 65536)), 0);
                         if (n <= 0) {
                             break;
                         }
