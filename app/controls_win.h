@@ -18,6 +18,8 @@ struct Place {
 enum : UINT {
     // A combo box's accepted selection, delivered through the queue (wParam = combo HWND).
     WM_APP_COMBO_SELECTED = WM_APP + 1,
+    // The top-level window's own: give the focus back to the control that had it.
+    WM_APP_RESTORE_FOCUS = WM_APP + 2,
 };
 
 class EditBox {

@@ -345,8 +345,50 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
     return 0;
 }
 
+void MainWindow::rememberFocus() {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) {
+        focusToRestore_ = focus;
+    }
+}
+
+void MainWindow::restoreFocus() {
+    // Only into the active, shown window and only while the window itself holds the
+    // focus: a control of another window would activate that one, and a click may
+    // already have put the focus where the user wants it.
+    HWND focus = GetFocus();
+    if (GetActiveWindow() != hwnd_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_) || (focus && focus != hwnd_)) {
+        return;
+    }
+    HWND w = focusToRestore_;
+    if (w && IsWindow(w) && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w)) {
+        SetFocus(w);
+    } else {
+        SetFocus(titleEdit.hwnd());
+    }
+}
+
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    // As a dialog box keeps its focus: the control that had it when the window was
+    // deactivated (another program, a dialog of ours, minimising) gets it back.
+    // The focus goes back once the activation is over, as a posted message.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            rememberFocus();
+        }
+        return WindowBase::handleMessage(message, wParam, lParam);
+    case WM_SETFOCUS:
+        PostMessageA(hwnd_, WM_APP_RESTORE_FOCUS, 0, 0);
+        return 0;
+    case WM_APP_RESTORE_FOCUS:
+        restoreFocus();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            rememberFocus();
+        }
+        return WindowBase::handleMessage(message, wParam, lParam);
     case WM_COMMAND:
         if (lParam) {
             onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));

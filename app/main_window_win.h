@@ -89,8 +89,14 @@ private:
     void moveFocus(bool backwards);
     bool cardShortcut(const MSG& msg);
 
+    // The focus, kept while the window is inactive or minimised and given back after.
+    void rememberFocus();
+    void restoreFocus();
+
     // A camp or health choice whose event is posted and has not run yet.
     bool frameChoicePending_ = false;
+    // The control that had the focus when the window last lost it.
+    HWND focusToRestore_ = nullptr;
 };
 
 // The one main window of the process while it exists (null otherwise).

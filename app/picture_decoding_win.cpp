@@ -49,6 +49,7 @@ bool layRowsOver(const unsigned char* rows, ptrdiff_t rowStride, int width, int 
         dib.dsBm.bmHeight != height || dib.dsBm.bmBitsPixel != 24) {
         return false;
     }
+    GdiFlush(); // GDI may still be drawing on the section (a GIF's previous frame)
     const unsigned bg[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
     const size_t stride = dibStride(width);
     for (int y = 0; y < height; ++y) {

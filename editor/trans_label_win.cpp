@@ -431,7 +431,11 @@ void TransLabel::refreshScreenArea(const RECT& s) {
     std::vector<HWND> list;
     collectVisibleWindows(top, list);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        repaintWindowPart(*it, s);
+        // The label itself paints once, from the queue below: drawn here as well, its
+        // smoothed text would be drawn over itself and its edges darken.
+        if (*it != hwnd_) {
+            repaintWindowPart(*it, s);
+        }
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }

@@ -49,9 +49,13 @@ void disposeImage(GpImage* image) {
     registry().erase(image);
 }
 
-size_t liveDecodedImageCount() { return registry().size(); }
+size_t liveDecodedImageCount() {
+    return registry().size();
+}
 
-bool isDecoded(GpImage* image) { return registry().count(image) != 0; }
+bool isDecoded(GpImage* image) {
+    return registry().count(image) != 0;
+}
 
 bool isDecodedFrom(GpImage* image, std::string_view bytes) {
     auto& images = registry();

@@ -63,7 +63,9 @@ GpImage* decodeForPanels(std::string_view bytes) {
     return image;
 }
 
-bool isOwned(GpImage* image) { return find(image) != nullptr; }
+bool isOwned(GpImage* image) {
+    return find(image) != nullptr;
+}
 
 void hold(GpImage* image) {
     if (OwnedImage* o = find(image)) {

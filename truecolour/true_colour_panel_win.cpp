@@ -84,6 +84,8 @@ Rows rowsOf(HBITMAP bitmap, SIZE atLeast) {
 
 // The image drawn once, with the call every paint of the reference makes, onto fully
 // transparent pixels: what remains is the premultiplied image as the panel shows it.
+// GDI+ draws into a PARGB bitmap over the DIB section's own pixels, so the alpha there
+// is the one GDI+ documents for that format.
 const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int backType) {
     std::vector<ScaledImage>* copies = panelImages::scaledCopies(image);
     if (!copies || width <= 0 || height <= 0) {
@@ -99,21 +101,25 @@ const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int bac
     }
     void* bits = nullptr;
     gdi::Bitmap pixels = topDownDib(width, height, &bits);
-    gdi::MemoryDc dc(CreateCompatibleDC(nullptr));
-    if (!pixels || !dc) {
+    if (!pixels) {
         return nullptr;
     }
+    GdiFlush(); // the section's pixels are read and written directly from here on
     {
-        gdi::SelectGuard selected(dc.get(), pixels.get());
+        GpBitmap* rawBitmap = nullptr;
+        gp::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits),
+                                      &rawBitmap);
+        gdi::Image over(rawBitmap);
         GpGraphics* raw = nullptr;
-        gp::GdipCreateFromHDC(dc.get(), &raw);
+        if (over) {
+            gp::GdipGetImageGraphicsContext(rawBitmap, &raw);
+        }
         gdi::Graphics graphics(raw);
         if (!graphics) {
             return nullptr;
         }
         drawBackImage(graphics.get(), image, backType, width, height);
     }
-    GdiFlush();
     ScaledImage scaled;
     scaled.width = width;
     scaled.height = height;
@@ -427,8 +433,9 @@ void composeImage(HWND w, HDC target, GpImage* image, const RECT* area) {
     const Rows background = rowsOf(cache, size);
     if (background.bits) {
         // Background and image meet in one pass, straight from the captured pixels,
-        // rounded as the AlphaBlend that GDI+ ends with when it draws on a DC: the same
-        // pixels to the bit.
+        // rounded as GDI's AlphaBlend rounds. Wine's GDI+ ends its drawing on a DC with
+        // AlphaBlend, so there this is the reference's picture to the bit; elsewhere
+        // the two may differ in rounding, never in what is drawn where.
         for (int row = 0; row < cy; ++row) {
             uint32_t* out = surface.bits + static_cast<size_t>(row) * surface.width;
             const uint32_t* under = background.bits + static_cast<size_t>(y + row) * background.stride + x;

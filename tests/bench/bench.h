@@ -4,7 +4,13 @@
 
 #include <windows.h>
 
+#include "app/main_window_win.h"
+#include "app/shell_win.h"
+#include "editor/handlers_win.h"
+#include "truecolour/true_colour_panel_win.h"
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +29,12 @@ Usage usageNow();
 
 // Dispatches every pending message (paints included) until none is left.
 void drain();
+
+// The process's memory now, in megabytes (Wine 8 counts no GDI, USER or kernel handles).
+struct Usage {
+    double workingSetMb = 0, privateMb = 0;
+};
+Usage usageNow();
 
 class Report {
 public:
@@ -61,6 +73,42 @@ private:
 
 // Times fn over runs calls and records each duration under row, in milliseconds.
 void time(Report& report, const std::string& row, int runs, const std::function<void()>& fn);
+
+// The main window on screen with its default frame, as the tool shows it after start-up.
+struct ShownCard {
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    bool ok = false;
+    // focus: the control that has the keyboard, as after a click on it (none: the window).
+    explicit ShownCard(HWND (*focus)(MainWindow&) = nullptr) {
+        framePanel = new TrueColourPanel();
+        ok = window->build();
+        if (ok) {
+            showDefaultFrame(*window);
+            ShowWindow(window->hwnd(), SW_SHOWNORMAL);
+            if (focus) {
+                SetFocus(focus(*window));
+            }
+            settle();
+        }
+    }
+    ShownCard(const ShownCard&) = delete;
+    ShownCard& operator=(const ShownCard&) = delete;
+    ~ShownCard() {
+        if (window->hwnd()) {
+            DestroyWindow(window->hwnd());
+        }
+        drain();
+        delete framePanel;
+        framePanel = nullptr;
+    }
+    // Dispatches messages for a while, so that every queued paint is done.
+    static void settle() {
+        for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
+            drain();
+        }
+    }
+    HWND canvas() const { return window->cardCanvas.hwnd(); }
+};
 
 struct Case {
     const char* name;

@@ -10,36 +10,12 @@
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
-#include <psapi.h>
-
 #include <memory>
 
 namespace {
 
-struct Memory {
-    double workingSetMb, privateMb;
-};
-
-Memory memoryNow() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
-}
-
-// The main window on screen with its default frame, as the tool shows it after start-up.
-struct Card {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    bool ok = false;
-    Card() {
-        framePanel = new TrueColourPanel();
-        ok = window->build();
-        if (ok) {
-            showDefaultFrame(*window);
-            ShowWindow(window->hwnd(), SW_SHOWNORMAL);
-            settle();
-        }
-    }
+// The shown card, and what a pick in a combo box does: applyFrame, then the paints.
+struct Card : bench::ShownCard {
     // As the tool does once it is shown: the other frames prepared while it is idle.
     // Returns how long that took, or a negative value when it did not finish.
     double prepareFrames() {
@@ -51,29 +27,12 @@ struct Card {
         }
         return allFramesPrepared() ? bench::nowMs() - start : -1;
     }
-    ~Card() {
-        if (window->hwnd()) {
-            DestroyWindow(window->hwnd());
-        }
-        bench::drain();
-        delete framePanel;
-        framePanel = nullptr;
-    }
-    static void settle() {
-        DWORD end = GetTickCount() + 300;
-        while (static_cast<LONG>(GetTickCount() - end) < 0) {
-            bench::drain();
-            Sleep(5);
-        }
-    }
-    // What a pick in a combo box does: applyFrame, then the paints it causes.
     void switchTo(int camp, int health) {
         window->campCombo.setSelectionIndex(camp);
         window->healthCombo.setSelectionIndex(health);
         applyFrame(*window);
         bench::drain();
     }
-    HWND canvas() const { return window->cardCanvas.hwnd(); }
 };
 
 const int kPairs[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
@@ -94,17 +53,17 @@ TARVOK_BENCH("frames") {
     const double firstStart = bench::nowMs();
     card.switchTo(0, 1);
     report.sample("frame switch, first time", "ms", bench::nowMs() - firstStart);
-    Memory afterFirst = memoryNow();
+    bench::Usage afterFirst = bench::usageNow();
     for (int i = 2; i < 6; ++i) {
         double start = bench::nowMs();
         card.switchTo(kPairs[i][0], kPairs[i][1]);
         report.sample("frame switch, first time", "ms", bench::nowMs() - start);
     }
-    Memory afterSix = memoryNow();
+    bench::Usage afterSix = bench::usageNow();
     for (int i = 0; i < 1000; ++i) {
         card.switchTo(kPairs[i % 6][0], kPairs[(i / 6 + i) % 6][1]);
     }
-    Memory after1000 = memoryNow();
+    bench::Usage after1000 = bench::usageNow();
 
     // A frame shown before.
     for (int i = 0; i < 300; ++i) {

@@ -17,31 +17,6 @@ constexpr int kKeystrokes = 1000;
 // The name box is cleared (untimed) after this many characters, as names are short.
 constexpr int kNameLength = 8;
 
-struct ShownCard {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    bool ok = false;
-    ShownCard() {
-        framePanel = new TrueColourPanel();
-        ok = window->build();
-        if (ok) {
-            showDefaultFrame(*window);
-            ShowWindow(window->hwnd(), SW_SHOWNORMAL);
-            SetFocus(window->nameEdit.hwnd());
-            for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
-                bench::drain();
-            }
-        }
-    }
-    ~ShownCard() {
-        if (window->hwnd()) {
-            DestroyWindow(window->hwnd());
-        }
-        bench::drain();
-        delete framePanel;
-        framePanel = nullptr;
-    }
-};
-
 // Where the time of the synchronous refresh goes: the time inside each window's paint
 // and erase messages, sent while WM_CHAR runs; the rest is the window manager's.
 class PaintTimes {
@@ -197,7 +172,7 @@ void breakDown(bench::Report& report, MainWindow& window, const std::string& row
 } // namespace
 
 TARVOK_BENCH("keystroke") {
-    ShownCard card;
+    bench::ShownCard card([](MainWindow& w) { return w.nameEdit.hwnd(); });
     if (!card.ok) {
         std::fprintf(stderr, "keystroke: no main window\n");
         return;

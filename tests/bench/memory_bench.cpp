@@ -24,30 +24,6 @@ std::string scratchPath(const char* name) {
     return std::string(temp) + name;
 }
 
-struct ShownCard {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    bool ok = false;
-    ShownCard() {
-        framePanel = new TrueColourPanel();
-        ok = window->build();
-        if (ok) {
-            showDefaultFrame(*window);
-            ShowWindow(window->hwnd(), SW_SHOWNORMAL);
-            for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
-                bench::drain();
-            }
-        }
-    }
-    ~ShownCard() {
-        if (window->hwnd()) {
-            DestroyWindow(window->hwnd());
-        }
-        bench::drain();
-        delete framePanel;
-        framePanel = nullptr;
-    }
-};
-
 // Runs step kRepeats times, timing each under row; the growth rows compare the end with
 // the process after the first step.
 void repeatAndMeasure(bench::Report& report, const std::string& what, const std::string& row,
@@ -74,7 +50,7 @@ void repeatAndMeasure(bench::Report& report, const std::string& what, const std:
 } // namespace
 
 TARVOK_BENCH("memory") {
-    ShownCard card;
+    bench::ShownCard card;
     if (!card.ok) {
         std::fprintf(stderr, "memory: no main window\n");
         return;

@@ -1,12 +1,17 @@
 // The four font buttons with the real font chooser, driven from a second thread as a
 // user would drive it: typing or picking a face, a style, a size, effects, OK or Cancel.
 #include "app/main_window_win.h"
+#include "app/shell_win.h"
+#include "app/site_urls_win.h"
+#include "app/url_parts.h"
 #include "editor/font_spec_win.h"
 #include "editor/handlers_win.h"
 
 #include <commdlg.h>
 #include <dlgs.h>
+#include "tests/wine/loopback_server_win.h"
 #include "tests/wine/window_fixture_win.h"
+#include "truecolour/true_colour_panel_win.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,6 +279,36 @@ TEST(FontPickers, StartUpCaptionsShowTheLayoutFonts) {
     const char* expected[] = {"宋体[9]", "楷体_GB2312[26]", "黑体[15]", "宋体-PUA[11]"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(buttons[i]->caption(), expected[i]) << i;
+    }
+}
+
+// The window as the tool loads it at start, its version check answered "1.0".
+TEST(FontPickers, LoadGivesTheButtonsTheCaptionsOfTheLabelsFonts) {
+    const std::optional<UrlParts> site = splitUrl(kVersionUrl);
+    ASSERT_TRUE(site);
+    if (site->host != "127.0.0.1") {
+        GTEST_SKIP() << "the site root of this build is not on this machine";
+    }
+    testing_support::LoopbackServer server({testing_support::httpResponse("1.0")},
+                                           testing_support::LoopbackServer::Mode::Answer, site->port);
+    // Without the answer the check would end the process.
+    ASSERT_TRUE(server.listening()) << "port " << site->port << " is taken";
+    std::unique_ptr<TrueColourPanel> panel(framePanel ? nullptr : new TrueColourPanel());
+    if (panel) {
+        framePanel = panel.get();
+    }
+    MainWindow m;
+    ASSERT_TRUE(m.load());
+    pump(200);
+    EXPECT_EQ(m.titleFontButton.caption(), "宋体[9]");
+    EXPECT_EQ(m.nameFontButton.caption(), "楷体_GB2312[26]");
+    EXPECT_EQ(m.skillFontButton.caption(), "黑体[15]");
+    EXPECT_EQ(m.noteFontButton.caption(), "宋体-PUA[11]");
+    DestroyWindow(m.hwnd());
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    if (panel) {
+        framePanel = nullptr;
     }
 }
 

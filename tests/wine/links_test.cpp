@@ -54,13 +54,19 @@ struct LinkHost {
     }
 };
 
+// A batch file in the temporary folder that the shell opens and that ends at once.
+std::string batchFile(const char* name) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string script = std::string(folder) + name;
+    std::ofstream(script) << "@exit\r\n";
+    return script;
+}
+
 } // namespace
 
 TEST(HyperLinker, HoverColourGoesBeforeTheOpenedColour) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    std::string script = std::string(folder) + "tarvok-link-ok.bat";
-    std::ofstream(script) << "@exit\r\n";
+    const std::string script = batchFile("tarvok-link-ok.bat");
 
     LinkHost host(script);
     HyperLinker& link = host.link;
@@ -84,6 +90,33 @@ TEST(HyperLinker, HoverColourGoesBeforeTheOpenedColour) {
     EXPECT_GT(pixelsOf(link, HyperLinker::kHover), 10) << "hover shows over the opened colour";
     host.mouseAt(500, 5);
     DeleteFileA(script.c_str());
+}
+
+// Only the latest press counts: one that opens nothing takes the opened colour away.
+TEST(HyperLinker, AFailedPressClearsTheOpenedColour) {
+    const std::string script = batchFile("tarvok-link-gone.bat");
+    LinkHost host(script);
+    HyperLinker& link = host.link;
+    SendMessageA(link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    host.mouseAt(500, 5);
+    ASSERT_TRUE(link.opened());
+    ASSERT_GT(pixelsOf(link, HyperLinker::kOpened), 10);
+
+    // The file is gone, and no browser is registered for ".htm" (the classes of this
+    // process point at an empty key), so the shell and the fallback both fail.
+    DeleteFileA(script.c_str());
+    HKEY empty = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TarvokTests\\NoClasses", 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &empty, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, empty), ERROR_SUCCESS);
+    SendMessageA(link.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    host.mouseAt(500, 5);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegCloseKey(empty);
+    EXPECT_FALSE(link.opened());
+    EXPECT_EQ(pixelsOf(link, HyperLinker::kOpened), 0);
+    EXPECT_GT(pixelsOf(link, HyperLinker::kNormal), 10);
 }
 
 TEST(HyperLinker, AnEmptyAddressDoesNothing) {

@@ -1,6 +1,8 @@
 // Choosing the portrait through the real open dialog, worked from a second thread.
 #include "editor/bmp_file.h"
+#include "editor/frames_win.h"
 #include "editor/handlers_win.h"
+#include "truecolour/image_decoding_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 #include <vector>
@@ -32,6 +34,10 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
     const std::string path = folder.file("portrait.jpg");
     const std::string bytes = solidBmp(305, 400, 0x20, 0x40, 0xC0);
     ASSERT_TRUE(putFile(path, bytes));
+    // The frame of the pair selected now comes back over the new portrait, stretched.
+    window->campCombo.setSelectionIndex(1);
+    window->healthCombo.setSelectionIndex(1);
+    framePanel->setBackType(0);
 
     std::string prefilled, filterShown, title;
     std::vector<std::string> filters;
@@ -62,6 +68,10 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
     EXPECT_EQ(window->portraitBox.picture(), bytes);
     EXPECT_EQ(window->picturePathEdit.text(), path);
     EXPECT_EQ(window->openPictureDialog.fileName, path);
+    EXPECT_EQ(framePanel->getProperty("PngControl_BackType"), 1);
+    EXPECT_TRUE(isDecodedFrom(reinterpret_cast<GpImage*>(framePanel->getProperty("PngControl_BackImage")),
+                              *frameImage(1, 1)))
+        << "the Minister/Four frame";
 }
 
 TEST(PortraitChoose, NextDialogIsPrefilledAndCancelChangesNothing) {

@@ -18,13 +18,10 @@ namespace tc_test {
 
 inline void pump(DWORD ms = 100) { testing_support::pump(ms); }
 
-// 0xAARRGGBB pixels, top row first.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint32_t> data;
-    uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
-    uint32_t rgb(int x, int y) const { return at(x, y) & 0xFFFFFF; }
-};
+using testing_support::Pixels;
+using testing_support::readBitmap;
+using testing_support::readDc;
+using testing_support::readWindow;
 
 inline int red(uint32_t p) { return (p >> 16) & 0xFF; }
 inline int green(uint32_t p) { return (p >> 8) & 0xFF; }
@@ -34,48 +31,6 @@ inline int blue(uint32_t p) { return p & 0xFF; }
 inline bool similar(uint32_t a, uint32_t b, int tolerance) {
     return std::abs(red(a) - red(b)) <= tolerance && std::abs(green(a) - green(b)) <= tolerance &&
            std::abs(blue(a) - blue(b)) <= tolerance;
-}
-
-inline Pixels readBitmap(HBITMAP bmp, int w, int h) {
-    Pixels out;
-    out.width = w;
-    out.height = h;
-    out.data.resize(static_cast<size_t>(w) * h);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bmp, 0, static_cast<UINT>(h), out.data.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return out;
-}
-
-inline Pixels readDc(HDC source, int x, int y, int w, int h) {
-    HDC mem = CreateCompatibleDC(source);
-    HBITMAP bmp = CreateCompatibleBitmap(source, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, source, x, y, SRCCOPY);
-    SelectObject(mem, old);
-    Pixels p = readBitmap(bmp, w, h);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    for (auto& v : p.data) {
-        v &= 0xFFFFFF;
-    }
-    return p;
-}
-
-// What the screen shows in a window's rectangle.
-inline Pixels readScreen(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    HDC screen = GetDC(nullptr);
-    Pixels p = readDc(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    return p;
 }
 
 // A shown top-level window whose client area is one solid colour, at a fixed place.

@@ -39,11 +39,18 @@ TEST(TrueColourPanel, AWindowIsSubclassedOnce) {
     EXPECT_TRUE(GetWindowLongPtrA(a, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
     EXPECT_FALSE(GetWindowLongPtrA(parent.hwnd(), GWL_STYLE) & WS_CLIPCHILDREN);
 
-    // A window already subclassed as a parent keeps that procedure when attached itself.
-    HWND inner = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
+    // A typed control that was never subclassed stays so when a child of it is prepared.
+    HWND typed = parent.child(300, 10, 60, 60);
+    SetPropA(typed, "PngControl_Type", reinterpret_cast<HANDLE>(4));
+    const WNDPROC typedOriginal = procedureOf(typed);
+    HWND inner = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, typed, nullptr, nullptr, nullptr);
     TrueColourPanel third;
     third.attachToWindow(inner);
-    EXPECT_EQ(procedureOf(a), &pictureWindowProc); // a is a typed control: not given parentWindowProc
+    EXPECT_EQ(procedureOf(typed), typedOriginal);
+    EXPECT_EQ(prop(typed, "PngControl_WndProc"), 0);
+    EXPECT_EQ(procedureOf(inner), &pictureWindowProc);
+
+    // A window already subclassed as a parent keeps that procedure when attached itself.
     TrueColourPanel fourth;
     fourth.attachToWindow(parent.hwnd());
     EXPECT_EQ(procedureOf(parent.hwnd()), &parentWindowProc);
@@ -280,7 +287,7 @@ TEST(TrueColourPanel, StateImageControlsComposeTheirStateImageAtCustomDraw) {
         SendMessageA(parent.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
         pump(50);
         uint32_t expected = states[drawState <= 3 ? drawState : 0].colour;
-        EXPECT_EQ(readScreen(control).rgb(20, 20), expected) << "state " << drawState;
+        EXPECT_EQ(readWindow(control).rgb(20, 20), expected) << "state " << drawState;
     }
     // With no image for its state, the normal one is taken.
     RemovePropA(control, "PngControl_DownImage");
@@ -288,7 +295,7 @@ TEST(TrueColourPanel, StateImageControlsComposeTheirStateImageAtCustomDraw) {
     NMHDR header{control, 0, static_cast<UINT>(NM_CUSTOMDRAW)};
     SendMessageA(parent.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
     pump(50);
-    EXPECT_EQ(readScreen(control).rgb(20, 20), 0x0000FFu);
+    EXPECT_EQ(readWindow(control).rgb(20, 20), 0x0000FFu);
     for (GpBitmap* image : images) {
         gp::GdipDisposeImage(image);
     }

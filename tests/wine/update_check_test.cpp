@@ -5,6 +5,7 @@
 #include <wininet.h>
 
 #include "app/update_check_win.h"
+#include "tests/wine/loopback_server_win.h"
 
 #include <gtest/gtest.h>
 
@@ -18,158 +19,17 @@
 #include <vector>
 
 using namespace std::string_literals;
+using testing_support::LoopbackServer;
+using testing_support::httpResponse;
+using testing_support::loopbackSocket;
 
 namespace {
 
-// ---- A small HTTP server on 127.0.0.1, on a port of its own, for one test.
-
-std::string httpResponse(const std::string& body, const char* status = "200 OK", bool withLength = true,
-                         const std::string& extraHeaders = "") {
-    std::string r = "HTTP/1.0 "s + status + "\r\nContent-Type: text/plain\r\n" + extraHeaders;
-    if (withLength) {
-        r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    }
-    return r + "\r\n" + body;
-}
-
-class LoopbackServer {
-public:
-    enum class Mode {
-        Answer,      // reads the request, sends the next response, closes
-        Silent,      // reads the request and never answers (until the server stops)
-        CloseAtOnce, // reads the request and closes without a byte
-    };
-
-    explicit LoopbackServer(std::vector<std::string> responses, Mode mode = Mode::Answer)
-        : responses_(std::move(responses)), mode_(mode) {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 8);
-        int size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-
-    ~LoopbackServer() {
-        stop_ = true;
-        thread_.join();
-        closesocket(listener_);
-        WSACleanup();
-    }
-
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    std::string url(const std::string& path = "/tarvokdiy.txt") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-    std::vector<std::string> requests() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-private:
-    static bool readable(SOCKET s, int ms) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(s, &set);
-        timeval wait{ms / 1000, (ms % 1000) * 1000};
-        return select(0, &set, nullptr, nullptr, &wait) == 1;
-    }
-
-    std::string readRequest(SOCKET client) {
-        std::string request;
-        ULONGLONG until = GetTickCount64() + 5000;
-        char buffer[4096];
-        while (!stop_ && GetTickCount64() < until && request.find("\r\n\r\n") == std::string::npos) {
-            if (!readable(client, 100)) {
-                continue;
-            }
-            int n = recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        return request;
-    }
-
-    // Bounded: at most 16 connections and 60 seconds, whatever the client does.
-    void serve() {
-        ULONGLONG until = GetTickCount64() + 60000;
-        std::vector<SOCKET> held;
-        size_t served = 0;
-        while (!stop_ && GetTickCount64() < until && served < 16) {
-            if (!readable(listener_, 100)) {
-                continue;
-            }
-            SOCKET client = accept(listener_, nullptr, nullptr);
-            if (client == INVALID_SOCKET) {
-                continue;
-            }
-            DWORD sendTimeout = 5000;
-            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendTimeout),
-                       sizeof sendTimeout);
-            std::string request = readRequest(client);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(request);
-            }
-            if (mode_ == Mode::Silent) {
-                held.push_back(client);
-            } else {
-                if (mode_ == Mode::Answer && !responses_.empty()) {
-                    const std::string& r = responses_[std::min(served, responses_.size() - 1)];
-                    for (size_t sent = 0; sent < r.size();) {
-                        int n = send(client, r.data() + sent, static_cast<int>(std::min<size_t>(r.size() - sent, 65536)), 0);
-                        if (n <= 0) {
-                            break;
-                        }
-                        sent += static_cast<size_t>(n);
-                    }
-                }
-                shutdown(client, SD_SEND);
-                closesocket(client);
-            }
-            ++served;
-        }
-        for (SOCKET s : held) {
-            closesocket(s);
-        }
-    }
-
-    std::vector<std::string> responses_;
-    Mode mode_;
-    SOCKET listener_ = INVALID_SOCKET;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::thread thread_;
-};
-
 // A loopback port with nothing listening on it.
 int refusedPort() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int size = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-    closesocket(s);
-    WSACleanup();
-    return ntohs(address.sin_port);
+    int port = 0;
+    closesocket(loopbackSocket(&port));
+    return port;
 }
 
 // Runs the fetch on a worker so that a hang fails the test instead of stalling it.
@@ -352,25 +212,34 @@ HWND waitForBox(const char* caption, DWORD ms = 15000) {
     return nullptr;
 }
 
+// Waits for the box and notes what it shows; null when none came.
+HWND lookAtBox(const char* caption, SeenBox& seen) {
+    HWND box = waitForBox(caption);
+    seen.box = box;
+    if (!box) {
+        return nullptr;
+    }
+    char buffer[512] = {};
+    GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+    seen.text = buffer;
+    for (int id = 1; id < 12; ++id) {
+        seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
+    }
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
+    seen.exStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
+    return box;
+}
+
 enum class Press { Button, Escape, CloseBox };
 
 // Shows the box on this thread; another thread looks at it, then presses as a user would.
 int runBox(const std::string& text, unsigned style, const char* caption, const char* findCaption, Press press,
            int buttonId, SeenBox& seen, HWND other = nullptr) {
     std::thread user([&] {
-        HWND box = waitForBox(findCaption);
-        seen.box = box;
+        HWND box = lookAtBox(findCaption, seen);
         if (!box) {
             return;
         }
-        char buffer[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
-        seen.text = buffer;
-        for (int id = 1; id < 12; ++id) {
-            seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
-        }
-        seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
-        seen.exStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
         if (other) {
             seen.otherWindowEnabled = IsWindowEnabled(other);
         }
@@ -468,19 +337,9 @@ TEST(UpdateCheckMessageBox, TaskModalUnlessSystemModalIsAsked) {
 TEST(UpdateCheckPrompt, IsAnOkCancelInformationBoxCaptionedXinXi) {
     SeenBox seen;
     std::thread user([&] {
-        HWND box = waitForBox("信息：");
-        seen.box = box;
-        if (!box) {
-            return;
+        if (HWND box = lookAtBox("信息：", seen)) {
+            SendMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
         }
-        char buffer[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
-        seen.text = buffer;
-        for (int id = 1; id < 12; ++id) {
-            seen.buttons[id] = GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id));
-        }
-        seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x440, STM_GETICON, 0, 0));
-        SendMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
     });
     int answer = offerUpdate("http://127.0.0.1:1/");
     user.join();

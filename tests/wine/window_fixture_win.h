@@ -24,33 +24,43 @@ inline void pump(DWORD ms = 50) {
     } while (static_cast<LONG>(GetTickCount() - end) < 0);
 }
 
-// 32-bit pixels (0x00RRGGBB) of a screen rectangle, top row first.
+// 32-bit pixels, top row first: 0x00RRGGBB as read from a DC; a bitmap's own alpha
+// byte stays when read with readBitmap.
 struct Pixels {
     int width = 0, height = 0;
     std::vector<uint32_t> data;
     uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
+    uint32_t rgb(int x, int y) const { return at(x, y) & 0xFFFFFF; }
     static int red(uint32_t p) { return (p >> 16) & 0xFF; }
     static int green(uint32_t p) { return (p >> 8) & 0xFF; }
     static int blue(uint32_t p) { return p & 0xFF; }
 };
 
-inline Pixels readDc(HDC source, int x, int y, int w, int h) {
+// A bitmap's pixels through a 32-bit top-down DIB, alpha bytes included.
+inline Pixels readBitmap(HBITMAP bmp, int w, int h) {
     Pixels out;
     out.width = w;
     out.height = h;
     out.data.resize(static_cast<size_t>(w) * h);
-    HDC mem = CreateCompatibleDC(source);
-    HBITMAP bmp = CreateCompatibleBitmap(source, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, source, x, y, SRCCOPY);
-    SelectObject(mem, old);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
     bi.bmiHeader.biHeight = -h;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
-    GetDIBits(mem, bmp, 0, static_cast<UINT>(h), out.data.data(), &bi, DIB_RGB_COLORS);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bmp, 0, static_cast<UINT>(h), out.data.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+inline Pixels readDc(HDC source, int x, int y, int w, int h) {
+    HDC mem = CreateCompatibleDC(source);
+    HBITMAP bmp = CreateCompatibleBitmap(source, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, source, x, y, SRCCOPY);
+    SelectObject(mem, old);
+    Pixels out = readBitmap(bmp, w, h);
     DeleteObject(bmp);
     DeleteDC(mem);
     for (auto& p : out.data) {
