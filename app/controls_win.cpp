@@ -51,6 +51,9 @@ LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lP
     return DefSubclassProc(w, message, wParam, lParam);
 }
 
+
+} // namespace
+
 int defaultGuiFontHeight() {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -60,8 +63,6 @@ int defaultGuiFontHeight() {
     ReleaseDC(nullptr, dc);
     return tm.tmHeight;
 }
-
-} // namespace
 
 // ---- EditBox
 
@@ -87,6 +88,9 @@ bool EditBox::create(const Args& a) {
         return false;
     }
     useDefaultGuiFont(hwnd_);
+    // No length limit: 0 lifts the system's default of about 30,000 characters to the
+    // largest the control allows.
+    SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     if (a.integerInput) {
         SetWindowSubclass(hwnd_, integerFilterProc, 1, 0);
     }

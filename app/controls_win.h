@@ -138,6 +138,9 @@ private:
     bool hovering_ = false;
 };
 
+// The character height of the system's default GUI font, which every control uses.
+int defaultGuiFontHeight();
+
 // Opens an address with the shell's "open"; falls back to the browser registered for .htm.
 bool openLinkAddress(const std::string& address);
 

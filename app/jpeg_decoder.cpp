@@ -37,12 +37,10 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Warnings are not shown; a file that ends too soon is a failure, not a grey picture.
+// Warnings (corrupt data, a file that ends too soon) are counted, not shown: libjpeg
+// goes on and fills what is missing, and the user sees as much of the picture as there is.
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) {
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
-            errorExit(cinfo);
-        }
         ++cinfo->err->num_warnings;
     }
 }
@@ -72,6 +70,20 @@ void cmykToBgr(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool inv
     }
 }
 
+// The largest scale up to `eighths` whose output the limits allow; false when even 1/8
+// is too large.
+bool chooseScale(jpeg_decompress_struct& cinfo, int eighths, const PictureLimits& limits) {
+    cinfo.scale_denom = 8;
+    for (int n = eighths; n >= 1; --n) {
+        cinfo.scale_num = static_cast<unsigned>(n);
+        jpeg_calc_output_dimensions(&cinfo);
+        if (limits.allows(cinfo.output_width, cinfo.output_height)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The steps between setjmp and the end; nothing here may own memory of its own
 // because a longjmp can leave at any library call. Kept out of line so that none of
 // its locals live in the frame that calls setjmp.
@@ -83,9 +95,6 @@ void cmykToBgr(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool inv
     }
     result.full = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
     result.components = cinfo.num_components;
-    if (!request.limits.allows(cinfo.image_width, cinfo.image_height)) {
-        return false;
-    }
     const bool fourInks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (fourInks) {
         cinfo.out_color_space = JCS_CMYK;
@@ -96,9 +105,12 @@ void cmykToBgr(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool inv
     }
     const PictureSize smallest =
         request.smallestFor ? request.smallestFor(result.full) : PictureSize{request.minWidth, request.minHeight};
-    cinfo.scale_num =
-        static_cast<unsigned>(jpegScaleEighths(result.full.width, result.full.height, smallest.width, smallest.height));
-    cinfo.scale_denom = 8;
+    if (!chooseScale(cinfo, jpegScaleEighths(result.full.width, result.full.height, smallest.width, smallest.height),
+                     request.limits)) {
+        return false;
+    }
+    result.scaleEighths = static_cast<int>(cinfo.scale_num);
+    cinfo.mem->max_memory_to_use = request.maxMemory;
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
     result.decoded = {width, height};

@@ -1,6 +1,7 @@
 // JPEG pictures through libjpeg over a memory source: greyscale, three-component
 // colour and four-component (CMYK, YCCK, Adobe's inverted CMYK included) files to
-// 24-bit rows. A fatal library error comes back here and leaves no picture.
+// 24-bit rows. Only a fatal library error comes back here and leaves no picture: a
+// file whose data ends early gives what libjpeg made of it (grey where data is missing).
 #pragma once
 
 #include "app/picture_format.h"
@@ -14,7 +15,13 @@ struct JpegRequest {
     int minWidth = 0, minHeight = 0;
     // When set, gives that smallest size from the picture's own size, once the header is read.
     std::function<PictureSize(PictureSize full)> smallestFor;
+    // Applied to the decoded size: a picture too large at the scale asked for is decoded
+    // smaller still (down to 1/8) rather than refused.
     PictureLimits limits;
+    // libjpeg's own bound on its working memory. A progressive file keeps every DCT
+    // coefficient of the whole picture (6 bytes a pixel at 4:4:4): past this the library
+    // fails instead of allocating. A 100-megapixel 4:4:4 photo needs 600 MB.
+    long maxMemory = 1L << 30;
     // Progressive files can hold a great many scans, each going over every block; real
     // files have a dozen or so. More than this is a failure, not minutes of work.
     int maxScans = 500;
@@ -23,6 +30,7 @@ struct JpegRequest {
 struct JpegResult {
     PictureSize full;    // what the header claims
     PictureSize decoded; // what was given to the allocator
+    int scaleEighths = 0; // the DCT scaling chosen
     int components = 0;
 };
 

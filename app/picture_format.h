@@ -32,8 +32,9 @@ struct ByteSpan {
 PictureFormat detectPictureFormat(ByteSpan bytes);
 inline PictureFormat detectPictureFormat(const std::string& bytes) { return detectPictureFormat(ByteSpan(bytes)); }
 
-// Pictures larger than this are refused from their headers, before any pixel memory is
-// taken: 10,000 pixels a side and 100 million pixels in all (300 MB at 24 bits).
+// Pictures decoded larger than this are refused before any pixel memory is taken: 10,000
+// pixels a side and 100 million pixels in all (300 MB at 24 bits). Most kinds decode at
+// the size their header claims; a JPEG may be decoded smaller (DCT scaling).
 struct PictureLimits {
     int maxSide = 10000;
     long long maxPixels = 100000000;

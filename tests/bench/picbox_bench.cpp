@@ -8,12 +8,16 @@
 
 namespace {
 
-double peakWorkingSetMb() {
+PROCESS_MEMORY_COUNTERS memoryCounters() {
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    return static_cast<double>(pmc.PeakWorkingSetSize) / 1048576.0;
+    return pmc;
 }
+
+double peakWorkingSetMb() { return static_cast<double>(memoryCounters().PeakWorkingSetSize) / 1048576.0; }
+
+double workingSetMb() { return static_cast<double>(memoryCounters().WorkingSetSize) / 1048576.0; }
 
 // A shown window holding one 305 × 400 box, as the portrait lies on the card.
 struct Box {
@@ -59,6 +63,15 @@ TARVOK_BENCH("portrait pictures") {
             RedrawWindow(portrait.box.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             GdiFlush();
         });
+    }
+    {
+        // A 200-megapixel phone photo, decoded at 1/8. The peak is a high-water mark, which
+        // the 8000x6000 photo has already raised: measured above the working set at start.
+        const std::string huge = blocksJpeg(16000, 12000, 1000);
+        const double before = workingSetMb();
+        Box portrait(1);
+        bench::time(report, "16000x12000 JPEG shown stretched in 305x400", 3, [&] { portrait.show(huge); });
+        report.derived("peak working set above the start, 16000x12000 stretched", "MB", peakWorkingSetMb() - before);
     }
     const double peakStretched = peakWorkingSetMb();
     {

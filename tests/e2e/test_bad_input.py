@@ -103,12 +103,16 @@ def picture_cases(folder):
         ("a PNG renamed .jpg", "png-named.jpg", png, "background"),
         ("a 65535 x 65535 BMP header", "huge.bmp", huge_bmp(), "background"),
         ("a 65535 x 65535 PCX header", "huge.pcx", huge_pcx(), "background"),
-        ("a 65500 x 65500 JPEG header", "huge.jpg", huge_jpeg(jpeg), "background"),
+        # Decoded at 1/8, within the size limits: what the data holds, grey below it.
+        ("a 65500 x 65500 JPEG header", "huge.jpg", huge_jpeg(jpeg), "picture"),
+        ("a JPEG without its end marker", "no-end.jpg", jpeg[:-2], "picture"),
     ]
     for kind, data in (("JPEG", jpeg), ("BMP", bmp), ("GIF", gif), ("ICO", ico), ("CUR", cursor_from_icon(ico)),
                        ("PCX", pcx)):
         ext = kind.lower()
-        cases.append((f"a truncated {kind}", f"truncated.{ext}", data[:len(data) * 2 // 5], "any"))
+        # A baseline JPEG shows the rows that arrived.
+        cases.append((f"a truncated {kind}", f"truncated.{ext}", data[:len(data) * 2 // 5],
+                      "picture" if kind == "JPEG" else "any"))
         cases.append((f"a bit-flipped {kind}", f"flipped.{ext}", flipped(data, len(kind)), "any"))
     for _, name, data, _ in cases:
         with open(os.path.join(folder, name), "wb") as f:

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OwnedPixels pixels;
         JpegRequest request;
         request.limits = {4096, 4 * 1024 * 1024};
+        request.maxMemory = 64L << 20;
         if (pass == 1) {
             request.smallestFor = [](PictureSize full) { return PictureSize{full.width / 3, full.height / 3}; };
         }

@@ -59,7 +59,7 @@ TEST(JpegDecoder, DecodesEveryColourModel) {
     }
 }
 
-TEST(JpegDecoder, FailsOnTruncatedAndDamagedFiles) {
+TEST(JpegDecoder, FailsOnlyOnFatalErrors) {
     const std::string good = jpegFile(blocks(64, 64, 16));
     std::string badHuffman = good;
     // Wreck the first Huffman table's counts (after the DHT marker and its length).
@@ -79,8 +79,7 @@ TEST(JpegDecoder, FailsOnTruncatedAndDamagedFiles) {
         {"empty", ""},
         {"SOI only", "\xFF\xD8"},
         {"header only", good.substr(0, good.find("\xFF\xDA"))},
-        {"cut in the middle of the data", good.substr(0, good.size() / 2)},
-        {"missing the end marker", good.substr(0, good.size() - 2)},
+        {"cut inside the frame header", good.substr(0, sof + 6)},
         {"garbage after SOI", std::string("\xFF\xD8", 2) + std::string(500, '\x5A')},
         {"bad Huffman table", badHuffman},
         {"unknown frame type", noFrame},
@@ -89,6 +88,38 @@ TEST(JpegDecoder, FailsOnTruncatedAndDamagedFiles) {
         OwnedPixels px;
         EXPECT_FALSE(decodeJpeg(ByteSpan(c.file), px.allocator())) << c.name;
     }
+}
+
+TEST(JpegDecoder, AFileThatEndsEarlyGivesWhatWasDecoded) {
+    const Image img = blocks(64, 64, 16);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string good = jpegFile(img, JpegKind::Colour, progressive);
+        OwnedPixels whole;
+        ASSERT_TRUE(decodeJpeg(ByteSpan(good), whole.allocator()));
+
+        // Everything but the end marker: the whole picture, pixel for pixel.
+        const std::string noEnd = good.substr(0, good.size() - 2);
+        OwnedPixels px;
+        ASSERT_TRUE(decodeJpeg(ByteSpan(noEnd), px.allocator()));
+        ASSERT_EQ(px.width(), 64);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(px.at(x, y), whole.at(x, y)) << x << "," << y;
+            }
+        }
+    }
+    // Cut in the middle of a baseline file's data: the rows that arrived, then grey.
+    const std::string good = jpegFile(img);
+    const size_t sos = good.find("\xFF\xDA");
+    const std::string half = good.substr(0, sos + (good.size() - sos) / 2);
+    OwnedPixels px;
+    JpegResult result;
+    ASSERT_TRUE(decodeJpeg(ByteSpan(half), px.allocator(), {}, &result));
+    EXPECT_EQ(result.decoded.width, 64);
+    EXPECT_EQ(result.decoded.height, 64);
+    EXPECT_TRUE(closeTo(px.at(8, 8), blockColour(0, 0)));
+    EXPECT_TRUE(closeTo(px.at(56, 56), 0x808080, 8)) << std::hex << px.at(56, 56);
 }
 
 TEST(JpegDecoder, GivesUpOnMoreScansThanAllowed) {
@@ -103,25 +134,68 @@ TEST(JpegDecoder, GivesUpOnMoreScansThanAllowed) {
     EXPECT_TRUE(decodeJpeg(ByteSpan(file), px.allocator(), request));
 }
 
-TEST(JpegDecoder, RefusesAbsurdSizeBeforeAllocating) {
+// A file whose frame header claims `width` × `height` (its data is a 16 × 16 picture's).
+std::string claimingSize(int width, int height) {
     std::string file = jpegFile(blocks(16, 16, 8));
     const size_t sof = file.find("\xFF\xC0");
-    ASSERT_NE(sof, std::string::npos);
-    // SOF0: marker, length (2), precision (1), height (2), width (2): 60000 × 60000, which
-    // libjpeg itself would accept (its limit is 65500).
-    for (size_t i = sof + 5; i < sof + 9; i += 2) {
-        file[i] = static_cast<char>(0xEA);
-        file[i + 1] = static_cast<char>(0x60);
-    }
+    // SOF0: marker, length (2), precision (1), height (2), width (2).
+    file[sof + 5] = static_cast<char>(height >> 8);
+    file[sof + 6] = static_cast<char>(height & 0xFF);
+    file[sof + 7] = static_cast<char>(width >> 8);
+    file[sof + 8] = static_cast<char>(width & 0xFF);
+    return file;
+}
+
+TEST(JpegDecoder, TheSizeLimitsHoldForTheDecodedSize) {
+    // A 16000 × 12000 photo shown in a 305 × 400 box is decoded at 1/8.
+    JpegRequest request;
+    request.minWidth = 610;
+    request.minHeight = 800;
+    OwnedPixels px;
+    JpegResult result;
+    ASSERT_TRUE(decodeJpeg(ByteSpan(claimingSize(16000, 12000)), px.allocator(), request, &result));
+    EXPECT_EQ(result.full.width, 16000);
+    EXPECT_EQ(result.decoded.width, 2000);
+    EXPECT_EQ(result.decoded.height, 1500);
+    EXPECT_EQ(px.width(), 2000);
+
+    // Asked for full size, a picture past the limits is decoded as large as they allow.
+    JpegRequest full;
+    full.limits = {1000, 1000000};
+    ASSERT_TRUE(decodeJpeg(ByteSpan(claimingSize(4000, 3000)), px.allocator(), full, &result));
+    EXPECT_EQ(result.scaleEighths, 2);
+    EXPECT_EQ(result.decoded.width, 1000);
+    EXPECT_EQ(result.decoded.height, 750);
+
+    // Too large even at 1/8: refused before any pixel memory is asked for.
     bool allocated = false;
     PixelAllocator spy = [&](int, int) -> unsigned char* {
         allocated = true;
         return nullptr;
     };
-    JpegResult result;
-    EXPECT_FALSE(decodeJpeg(ByteSpan(file), spy, {}, &result));
+    EXPECT_FALSE(decodeJpeg(ByteSpan(claimingSize(60000, 60000)), spy, full, &result));
     EXPECT_FALSE(allocated);
     EXPECT_EQ(result.full.width, 60000);
+}
+
+TEST(JpegDecoder, AProgressiveFileIsBoundByTheMemoryLimit) {
+    // Its coefficients alone take 256 × 256 × 3 × 2 = 393,216 bytes.
+    const std::string file = jpegFile(blocks(256, 256, 32), JpegKind::Colour, true);
+    bool allocated = false;
+    PixelAllocator spy = [&](int, int) -> unsigned char* {
+        allocated = true;
+        return nullptr;
+    };
+    JpegRequest request;
+    request.maxMemory = 300000;
+    EXPECT_FALSE(decodeJpeg(ByteSpan(file), spy, request));
+    EXPECT_FALSE(allocated);
+    request.maxMemory = 2000000;
+    OwnedPixels px;
+    EXPECT_TRUE(decodeJpeg(ByteSpan(file), px.allocator(), request));
+    // A baseline file of the same size needs no whole-picture buffer.
+    request.maxMemory = 300000;
+    EXPECT_TRUE(decodeJpeg(ByteSpan(jpegFile(blocks(256, 256, 32))), px.allocator(), request));
 }
 
 TEST(JpegDecoder, ScalesDownOnlyAsFarAsAsked) {

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -169,6 +170,9 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
             SendMessageA(reference, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&expected));
             EXPECT_EQ(dropped.bottom - dropped.top, expected.bottom - expected.top);
             DestroyWindow(reference);
+        } else if (std::string(e.cls) == "Edit" && !(GetWindowLongA(h, GWL_STYLE) & ES_MULTILINE)) {
+            // A single-line box is at least as tall as the GUI font's characters and its edges.
+            EXPECT_EQ(r.bottom - r.top, std::max(e.h, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE)));
         } else {
             EXPECT_EQ(r.bottom - r.top, e.h);
         }
@@ -365,4 +369,29 @@ TEST_F(MainWindowTest, PicturePathBoxRefusesTyping) {
     w().picturePathEdit.setText("C:\\a.jpg");
     SendMessageA(w().picturePathEdit.hwnd(), WM_CHAR, 'x', 1);
     EXPECT_EQ(w().picturePathEdit.text(), "C:\\a.jpg");
+}
+
+TEST_F(MainWindowTest, EditBoxesTakeTextBeyondTheSystemDefaultLimit) {
+    ASSERT_TRUE(shown.ok);
+    // The system's default limit is 30,000 characters (32,767 on some versions).
+    std::string text;
+    while (text.size() < 33000) {
+        text += "xxxxxxx ";
+    }
+    const HWND title = w().titleEdit.hwnd();
+    SetWindowTextA(title, "");
+    // Replacing the selection, as a paste does, honours the limit; so does typing.
+    SendMessageA(title, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(title, WM_CHAR, 'y', 1);
+    const std::string got = w().titleEdit.text();
+    EXPECT_EQ(got.size(), text.size() + 1);
+    EXPECT_EQ(got.back(), 'y');
+    SetWindowTextA(title, "");
+    // Every box, single- and multi-line, was made with the same lifted limit.
+    for (EditBox* box : {&w().titleEdit, &w().nameEdit, &w().skill1NameEdit, &w().skill2NameEdit,
+                         &w().skill1NoteEdit, &w().skill2NoteEdit, &w().titleOffsetEdit, &w().nameOffsetEdit,
+                         &w().picturePathEdit}) {
+        const auto limit = static_cast<DWORD>(SendMessageA(box->hwnd(), EM_GETLIMITTEXT, 0, 0));
+        EXPECT_GE(limit, 0x7FFFFFFEu) << GetDlgCtrlID(box->hwnd());
+    }
 }

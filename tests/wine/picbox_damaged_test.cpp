@@ -1,5 +1,6 @@
 // Damaged pictures: every truncation and many wrecked header bytes of each kind are
-// decoded and painted without a crash; cut-short files show the background only.
+// decoded and painted without a crash. Cut-short files show the background only, but
+// for JPEGs, which show what arrived once their scan data begins, and GIFs.
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
@@ -14,23 +15,44 @@ namespace {
 struct Sample {
     const char* name;
     std::string file;
-    bool cutShortShowsNothing; // a GIF without its trailer, or its last frames, still shows
+    // A cut to fewer bytes than this shows the background only; a cut to `showsFrom`
+    // bytes or more shows a picture. Lengths between are not judged.
+    size_t nothingBelow, showsFrom;
 };
+
+constexpr size_t kNever = ~size_t{0};
+
+Sample cutShortShowsNothing(const char* name, std::string file) {
+    const size_t size = file.size();
+    return {name, std::move(file), size, kNever};
+}
+
+// A baseline JPEG shows from the end of its scan header on (grey where data is missing).
+// A progressive one cut inside the tables of a later scan is a fatal error, so only the
+// file lacking its end marker is sure to show.
+Sample jpegSample(const char* name, std::string file, bool progressive) {
+    const size_t sos = file.find("\xFF\xDA");
+    const size_t scanData = sos + 2 + ((static_cast<unsigned char>(file[sos + 2]) << 8) |
+                                       static_cast<unsigned char>(file[sos + 3]));
+    const size_t showsFrom = progressive ? file.size() - 2 : scanData;
+    return {name, std::move(file), sos, showsFrom};
+}
 
 std::vector<Sample> samples() {
     Image q(12, 10, 0x808080);
     q.rect(0, 0, 6, 5, 0xFF0000).rect(6, 5, 6, 5, 0x0000FF);
     const std::vector<Rgb> colours = {0x808080, 0xFF0000, 0x0000FF};
     return {
-        {"BMP", bmp24(q), true},
-        {"BMP 8-bit", bmp8(q, colours), true},
-        {"ICO", iconFile(q, 1), true},
-        {"CUR", iconFile(q, 2), true},
-        {"PCX 8-bit", pcx8(q, colours), true},
-        {"PCX 24-bit", pcx24(q), true},
-        {"JPEG", jpegFile(blocks(16, 16, 8)), true},
-        {"JPEG progressive", jpegFile(blocks(16, 16, 8), JpegKind::Colour, true), true},
-        {"GIF", gifFile({q, Image(12, 10, 0xFF0000)}, colours), false},
+        cutShortShowsNothing("BMP", bmp24(q)),
+        cutShortShowsNothing("BMP 8-bit", bmp8(q, colours)),
+        cutShortShowsNothing("ICO", iconFile(q, 1)),
+        cutShortShowsNothing("CUR", iconFile(q, 2)),
+        cutShortShowsNothing("PCX 8-bit", pcx8(q, colours)),
+        cutShortShowsNothing("PCX 24-bit", pcx24(q)),
+        jpegSample("JPEG", jpegFile(blocks(16, 16, 8)), false),
+        jpegSample("JPEG progressive", jpegFile(blocks(16, 16, 8), JpegKind::Colour, true), true),
+        // A GIF without its trailer, or its last frames, still shows.
+        {"GIF", gifFile({q, Image(12, 10, 0xFF0000)}, colours), 0, kNever},
     };
 }
 
@@ -43,7 +65,7 @@ bool onlyBackground(const Shot& shot) {
     return true;
 }
 
-TEST(PicBoxDamaged, EveryTruncationIsSafeAndCutShortFilesShowNothing) {
+TEST(PicBoxDamaged, EveryTruncationIsSafeAndShowsWhatArrived) {
     PicBoxHost host(1, 40, 30);
     for (const Sample& s : samples()) {
         SCOPED_TRACE(s.name);
@@ -52,9 +74,12 @@ TEST(PicBoxDamaged, EveryTruncationIsSafeAndCutShortFilesShowNothing) {
         for (size_t n = 0; n < s.file.size(); ++n) {
             host.box().setPicture(s.file.substr(0, n));
             const Shot shot = host.painted();
-            if (s.cutShortShowsNothing) {
+            if (n < s.nothingBelow) {
                 ASSERT_FALSE(host.box().hasBitmap()) << "cut to " << n << " bytes";
                 ASSERT_TRUE(onlyBackground(shot)) << "cut to " << n << " bytes";
+            } else if (n >= s.showsFrom) {
+                ASSERT_TRUE(host.box().hasBitmap()) << "cut to " << n << " bytes";
+                ASSERT_FALSE(onlyBackground(shot)) << "cut to " << n << " bytes";
             }
         }
     }

@@ -40,6 +40,22 @@ SaveRun saveAs(MainWindow& window, const std::string& name, bool expectMessage) 
     return run;
 }
 
+// The colour of pixel (x, y) of a 24-bit BMP file image, as a COLORREF.
+COLORREF bmpPixel(const std::string& bmp, int x, int y) {
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at])) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24);
+    };
+    const auto width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    const int row = height > 0 ? height - 1 - y : y;
+    const size_t at = u32(10) + stride * static_cast<size_t>(row) + 3 * static_cast<size_t>(x);
+    return RGB(static_cast<unsigned char>(bmp[at + 2]), static_cast<unsigned char>(bmp[at + 1]),
+               static_cast<unsigned char>(bmp[at]));
+}
+
 bool mentions(const std::vector<std::string>& texts, const std::string& what) {
     for (const std::string& t : texts) {
         if (t.find(what) != std::string::npos) {
@@ -63,6 +79,11 @@ TEST(SaveCard, WritesTheCanvasUnderDotJpgAndRemembersTheNameAsChosen) {
     ASSERT_EQ(saved.size(), 490950u);
     EXPECT_EQ(saved.substr(0, 2), "BM");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"card.jpg"});
+    // The frame covers the card to its very corners: no window colour shows there.
+    for (POINT corner : {POINT{0, 0}, POINT{335, 0}, POINT{0, 486}, POINT{335, 486}}) {
+        EXPECT_NE(bmpPixel(saved, corner.x, corner.y), GetSysColor(COLOR_BTNFACE))
+            << "corner " << corner.x << "," << corner.y;
+    }
 
     // The next dialog offers the name as chosen; another tail gets ".jpg" added.
     SaveRun second = saveAs(*window, folder.file("card.jpeg"), false);

@@ -49,6 +49,20 @@ int inkBands(const Pixels& p, uint32_t background) {
     return bands;
 }
 
+// The line height (character height) of the font a label draws with.
+int lineHeight(const TransLabel& label) {
+    HDC dc = GetDC(label.hwnd());
+    const LOGFONTA lf = label.fontRecord();
+    gdi::Font font(CreateFontIndirectA(&lf));
+    TEXTMETRICA tm{};
+    {
+        gdi::SelectGuard selected(dc, font.get());
+        GetTextMetricsA(dc, &tm);
+    }
+    ReleaseDC(label.hwnd(), dc);
+    return tm.tmHeight;
+}
+
 LRESULT CALLBACK stageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 // A plain window painted in one colour, holding labels.
@@ -134,7 +148,8 @@ TEST_F(TransLabelTest, HorizontalAndVerticalPlacement) {
             EXPECT_GT(ink.right, 240 - 6);
         }
         if (c.wrap || c.vAlign == 0) {
-            EXPECT_LT(ink.top, 8);
+            // Within the first line: the line box of the label's font starts at the top.
+            EXPECT_LT(ink.bottom, lineHeight(label));
         } else if (c.vAlign == 1) {
             EXPECT_NEAR(ink.centreY(), 30, 4);
         } else {

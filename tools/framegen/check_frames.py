@@ -115,14 +115,8 @@ def check_alpha(rep, name, camp, a):
     zero = a == 0
     inside = np.zeros_like(zero)
     inside[y0:y1 + 1, x0:x1 + 1] = True
-    stray = np.argwhere(zero & ~inside)
-    # The rounded outer corners may be transparent: allow alpha 0 only
-    # within the corner squares outside the card's rounded outline.
-    r = L.CARD_RADIUS
-    corner = np.zeros_like(zero)
-    for (cx, cy) in ((0, 0), (L.W - r, 0), (0, L.H - r), (L.W - r, L.H - r)):
-        corner[cy:cy + r, cx:cx + r] = True
-    bad = [tuple(p) for p in stray if not corner[p[0], p[1]]]
+    # The corners too: a transparent pixel there shows the window behind the card.
+    bad = [tuple(p) for p in np.argwhere(zero & ~inside)]
     rep.check(not bad, "%s: %d fully transparent pixels outside the window, e.g. (x %s, y %s)" % (
         name, len(bad), bad[0][1] if bad else "", bad[0][0] if bad else ""))
     frac = zero[y0:y1 + 1, x0:x1 + 1].mean()

@@ -317,6 +317,9 @@ def draw_frame(cm, pal, camp):
     rule = cover(np.abs(cm.parch_sdf + 11) - 0.9) * 0.55 + cover(np.abs(cm.parch_sdf + 15) - 0.45) * 0.35
     rule *= inside_parch
     body = body * (1 - rule[..., None]) + rgb((142, 104, 58)) * rule[..., None]
+    # Beyond the rounded outline the card bleeds into the camp's darkest colour, opaque,
+    # so that no corner lets the window behind the card show through.
+    cv.over(pal["dark"], 1 - cm.hole)
     cv.over(np.clip(body, 0, 255), cm.card * (1 - cm.hole))
 
     # Soft shade inside the window edges, deeper at the top and left.
