@@ -12,15 +12,19 @@ setup:
 
 $(WIN)/build.ninja: | setup
 	@bash tools/build-libjpeg.sh windows
+	@bash tools/build-giflib.sh windows
 	@cmake -S . -B $(WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
-	  -DLIBJPEG_ROOT=$(ROOT)/build/deps/windows/libjpeg >/dev/null
+	  -DLIBJPEG_ROOT=$(ROOT)/build/deps/windows/libjpeg -DGIFLIB_ROOT=$(ROOT)/build/deps/windows/giflib >/dev/null
 
 build: setup $(WIN)/build.ninja
+	@bash tools/build-giflib.sh windows
 	@cmake --build $(WIN) -j $(JOBS) --target tarvokdiy
 
 native: setup
 	@bash tools/build-libjpeg.sh native
-	@cmake -S . -B $(NATIVE) -G Ninja -DLIBJPEG_ROOT=$(ROOT)/build/deps/native/libjpeg >/dev/null
+	@bash tools/build-giflib.sh native
+	@cmake -S . -B $(NATIVE) -G Ninja -DLIBJPEG_ROOT=$(ROOT)/build/deps/native/libjpeg \
+	  -DGIFLIB_ROOT=$(ROOT)/build/deps/native/giflib >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 prefix: setup
@@ -30,6 +34,7 @@ run: build prefix
 	@bash tools/run.sh
 
 test: setup native $(WIN)/build.ninja prefix
+	@bash tools/build-giflib.sh windows
 	@cmake --build $(WIN) -j $(JOBS)
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@if [ -f tools/fuzz.sh ]; then bash tools/fuzz.sh --short; fi

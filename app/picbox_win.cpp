@@ -1,6 +1,7 @@
 // The picture box: shows a picture file held in memory.
 #include "app/picbox_win.h"
 
+#include "app/fault_guard_win.h"
 #include "app/picture_placement.h"
 
 #include <algorithm>
@@ -115,7 +116,14 @@ void PicBox::decode() {
     request.displayMode = displayMode_;
     request.client = clientSize(hwnd_);
     request.background = backgroundRgb();
-    decoded_ = decodePicture(picture_, request, &animation_);
+    // A fault inside a decoder costs the picture, never the card.
+    if (!runGuarded([&] {
+            decoded_ = decodePicture(picture_, request, &animation_);
+            return true;
+        })) {
+        decoded_ = {};
+        animation_.reset();
+    }
     stretched_.reset();
     startAnimation();
 }
@@ -146,7 +154,15 @@ void PicBox::stopAnimation() {
 }
 
 void PicBox::showFrame(int frame) {
-    if (animation_ && animation_->drawFrame(frame, decoded_.bitmap.get(), backgroundRgb())) {
+    bool drawn = false;
+    if (animation_ && !runGuarded([&] {
+            drawn = animation_->drawFrame(frame, decoded_.bitmap.get(), backgroundRgb());
+            return true;
+        })) {
+        animation_.reset(); // the frames stop; the frame shown stays
+        stopAnimation();
+    }
+    if (drawn) {
         frame_ = frame;
         stretched_.reset();
         invalidateWithWindowsAbove();

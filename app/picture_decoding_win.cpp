@@ -1,5 +1,7 @@
 #include "app/picture_decoding_win.h"
 
+#include "app/bmp_decoder.h"
+#include "app/icon_decoder.h"
 #include "app/jpeg_decoder.h"
 #include "app/pcx_decoder.h"
 #include "app/picture_placement.h"
@@ -17,9 +19,6 @@ using Gdiplus::GpImage;
 
 namespace {
 
-// FrameDimensionTime, spelled out to need no GDI+ import library symbol.
-const GUID kFrameDimensionTime = {0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
-
 // A 24-bit top-down DIB section of width × height; its pixels through `bits`.
 gdi::Bitmap createDib(int width, int height, unsigned char** bits) {
     BITMAPINFO bi{};
@@ -34,6 +33,41 @@ gdi::Bitmap createDib(int width, int height, unsigned char** bits) {
     *bits = b ? static_cast<unsigned char*>(p) : nullptr;
     return b;
 }
+
+} // namespace
+
+bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background) {
+    DIBSECTION dib{};
+    if (GetObjectA(target, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits || dib.dsBm.bmWidth != pixels.width ||
+        dib.dsBm.bmHeight != pixels.height || dib.dsBm.bmBitsPixel != 24) {
+        return false;
+    }
+    const unsigned bg[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
+    const size_t stride = dibStride(pixels.width);
+    for (int y = 0; y < pixels.height; ++y) {
+        const unsigned char* in = pixels.row(y);
+        unsigned char* out = static_cast<unsigned char*>(dib.dsBm.bmBits) + stride * static_cast<size_t>(y);
+        for (int x = 0; x < pixels.width; ++x, in += 4, out += 3) {
+            const unsigned a = in[3];
+            for (int c = 0; c < 3; ++c) {
+                out[c] = a == 255 ? in[c]
+                                  : static_cast<unsigned char>((in[c] * a + bg[c] * (255 - a) + 127) / 255);
+            }
+        }
+    }
+    return true;
+}
+
+gdi::Bitmap dibOver(const BgraPixels& pixels, COLORREF background) {
+    unsigned char* bits = nullptr;
+    gdi::Bitmap bitmap = createDib(pixels.width, pixels.height, &bits);
+    if (bitmap && !layOver(pixels, bitmap.get(), background)) {
+        bitmap.reset();
+    }
+    return bitmap;
+}
+
+namespace {
 
 // A DIB the portable decoders write into.
 struct DibTarget {
@@ -183,12 +217,17 @@ DecodedPicture decodeWithGdiplus(const std::string& bytes, PictureSize size, con
     return withSize(std::move(bitmap), size, size);
 }
 
+DecodedPicture fromPixels(const BgraPixels& pixels, COLORREF background) {
+    const PictureSize size{pixels.width, pixels.height};
+    return withSize(dibOver(pixels, background), size, size);
+}
+
 DecodedPicture decodeBmpPicture(const std::string& bytes, const DecodeRequest& request) {
-    std::optional<PictureSize> size = checkBmpHeader(ByteSpan(bytes));
-    if (!size) {
+    BgraPixels pixels;
+    if (!decodeBmp(ByteSpan(bytes), &pixels)) {
         return {};
     }
-    return decodeWithGdiplus(bytes, *size, request);
+    return fromPixels(pixels, request.background);
 }
 
 DecodedPicture decodeIconPicture(const std::string& bytes, const DecodeRequest& request) {
@@ -197,8 +236,20 @@ DecodedPicture decodeIconPicture(const std::string& bytes, const DecodeRequest& 
         return {};
     }
     if (img->png) {
-        // Wine's user32 swaps red and blue in PNG icon images; GDI+ reads PNG faithfully.
         return decodeWithGdiplus(bytes.substr(img->offset, img->length), {img->width, img->height}, request);
+    }
+    BgraPixels pixels;
+    if (!decodeIconImage(ByteSpan(bytes), *img, &pixels)) {
+        return {};
+    }
+    return fromPixels(pixels, request.background);
+}
+
+// The platform's own decoders, as the tool used them before it had its own.
+DecodedPicture decodeIconWithUser32(const std::string& bytes, const DecodeRequest& request) {
+    std::optional<IconImage> img = chooseIconImage(ByteSpan(bytes));
+    if (!img || img->png) {
+        return {};
     }
     // A cursor's image is an icon's image; only the directory differs (hot spot).
     auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())) + img->offset;
@@ -222,39 +273,31 @@ DecodedPicture decodeIconPicture(const std::string& bytes, const DecodeRequest& 
 
 } // namespace
 
-GifAnimation::~GifAnimation() {
-    if (image_) {
-        GdipDisposeImage(static_cast<GpImage*>(image_));
-    }
-    if (stream_) {
-        stream_->Release();
-    }
-}
+GifAnimation::~GifAnimation() = default;
 
-bool GifAnimation::drawFrame(int index, HBITMAP target, COLORREF background) const {
-    auto* image = static_cast<GpImage*>(image_);
-    if (index < 0 || index >= frameCount() ||
-        GdipImageSelectActiveFrame(image, &kFrameDimensionTime, static_cast<UINT>(index)) != Gdiplus::Ok) {
+bool GifAnimation::drawFrame(int index, HBITMAP target, COLORREF background) {
+    if (index < 0 || index >= frameCount()) {
         return false;
     }
-    return drawGdiplusImage(image, target, size_, background);
+    // The frames build on each other: going back means starting over.
+    if (frames_->framesShown() > index && !frames_->rewind()) {
+        return false;
+    }
+    while (frames_->framesShown() <= index) {
+        if (!frames_->next()) {
+            return false;
+        }
+    }
+    return layOver(frames_->screen(), target, background);
 }
 
-std::unique_ptr<GifAnimation> GifAnimation::open(const std::string& bytes, PictureSize size,
-                                                 std::vector<int> delaysMs) {
+std::unique_ptr<GifAnimation> GifAnimation::open(const std::string& bytes, std::vector<int> delaysMs) {
     std::unique_ptr<GifAnimation> gif(new GifAnimation);
-    gif->stream_ = streamOf(bytes);
-    gif->image_ = loadGdiplusImage(gif->stream_, size);
-    if (!gif->image_) {
+    gif->bytes_ = bytes;
+    gif->frames_ = GifFrames::open(ByteSpan(gif->bytes_));
+    if (!gif->frames_) {
         return nullptr;
     }
-    gif->size_ = size;
-    UINT frames = 0;
-    if (GdipImageGetFrameCount(static_cast<GpImage*>(gif->image_), &kFrameDimensionTime, &frames) != Gdiplus::Ok) {
-        frames = 1;
-    }
-    // Only the frames both GDI+ and our walk over the file agree are whole.
-    delaysMs.resize(std::min<size_t>(delaysMs.size(), std::max<UINT>(frames, 1)));
     gif->delaysMs_ = std::move(delaysMs);
     return gif;
 }
@@ -267,11 +310,11 @@ DecodedPicture decodeGifPicture(const std::string& bytes, const DecodeRequest& r
     if (!layout) {
         return {};
     }
-    const PictureSize size{layout->width, layout->height};
-    std::unique_ptr<GifAnimation> gif = GifAnimation::open(bytes, size, layout->frameDelaysMs);
+    std::unique_ptr<GifAnimation> gif = GifAnimation::open(bytes, layout->frameDelaysMs);
     if (!gif) {
         return {};
     }
+    const PictureSize size{layout->width, layout->height};
     unsigned char* bits = nullptr;
     gdi::Bitmap bitmap = createDib(size.width, size.height, &bits);
     if (!bitmap || !gif->drawFrame(0, bitmap.get(), request.background)) {
@@ -284,6 +327,26 @@ DecodedPicture decodeGifPicture(const std::string& bytes, const DecodeRequest& r
 }
 
 } // namespace
+
+DecodedPicture decodePictureWithPlatform(const std::string& bytes, const DecodeRequest& request) {
+    switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Bmp:
+        if (std::optional<PictureSize> size = checkBmpHeader(ByteSpan(bytes))) {
+            return decodeWithGdiplus(bytes, *size, request);
+        }
+        return {};
+    case PictureFormat::Gif:
+        if (std::optional<GifLayout> layout = checkGif(ByteSpan(bytes))) {
+            return decodeWithGdiplus(bytes, {layout->width, layout->height}, request);
+        }
+        return {};
+    case PictureFormat::Ico:
+    case PictureFormat::Cur:
+        return decodeIconWithUser32(bytes, request);
+    default:
+        return decodePicture(bytes, request);
+    }
+}
 
 DecodedPicture decodePicture(const std::string& bytes, const DecodeRequest& request,
                              std::unique_ptr<GifAnimation>* animation) {

@@ -1,11 +1,14 @@
 // Turns a picture file held in memory into a bitmap a picture box can draw: our own
-// decoders for JPEG and PCX, GDI+ for BMP and GIF, user32 for ICO and CUR. Every file is
+// decoders for JPEG, PCX, BMP, GIF and the DIB images of ICO and CUR; GDI+ for the PNG
+// images inside icons. Every file is
 // checked by its header first (app/picture_headers.h).
 #pragma once
 
 #include <windows.h>
 #include <objidl.h>
 
+#include "app/bgra_pixels.h"
+#include "app/gif_decoder.h"
 #include "app/picture_format.h"
 #include "truecolour/gdi_owner.h"
 
@@ -32,10 +35,19 @@ struct DecodeRequest {
 
 class GifAnimation;
 
+// Lays a decoded picture with alpha over `background` into a 24-bit DIB of its size, or
+// into `target`, a 24-bit DIB section of the same size.
+gdi::Bitmap dibOver(const BgraPixels& pixels, COLORREF background);
+bool layOver(const BgraPixels& pixels, HBITMAP target, COLORREF background);
+
 // Decodes `bytes` by their first six bytes; an empty result for none, a refused header
 // or a failed decode. An animated GIF also gives its animation (frame 0 in the bitmap).
 DecodedPicture decodePicture(const std::string& bytes, const DecodeRequest& request,
                              std::unique_ptr<GifAnimation>* animation = nullptr);
+
+// The platform's decoders for BMP and GIF (GDI+) and ICO and CUR (user32), which the
+// tool used before it had its own; kept to measure against. Other kinds as decodePicture.
+DecodedPicture decodePictureWithPlatform(const std::string& bytes, const DecodeRequest& request);
 
 // The frames of an animated GIF, drawn one at a time into its picture's bitmap.
 class GifAnimation {
@@ -44,19 +56,17 @@ public:
     GifAnimation(const GifAnimation&) = delete;
     GifAnimation& operator=(const GifAnimation&) = delete;
 
-    // The GIF's frames through GDI+, when GDI+ reads a picture of `size`; at most as many
-    // frames as `delaysMs` lists.
-    static std::unique_ptr<GifAnimation> open(const std::string& bytes, PictureSize size, std::vector<int> delaysMs);
+    // The GIF's frames, at most as many as `delaysMs` lists.
+    static std::unique_ptr<GifAnimation> open(const std::string& bytes, std::vector<int> delaysMs);
 
     int frameCount() const { return static_cast<int>(delaysMs_.size()); }
     int delayMs(int frame) const { return delaysMs_[static_cast<size_t>(frame)]; }
     // Draws frame `index` over the background into `target` (the picture's bitmap).
-    bool drawFrame(int index, HBITMAP target, COLORREF background) const;
+    bool drawFrame(int index, HBITMAP target, COLORREF background);
 
 private:
     GifAnimation() = default;
-    void* image_ = nullptr;   // GpImage
-    IStream* stream_ = nullptr; // the file, which GDI+ reads frames from
+    std::string bytes_;
+    std::unique_ptr<GifFrames> frames_;
     std::vector<int> delaysMs_;
-    PictureSize size_;
 };

@@ -1,5 +1,7 @@
 #include "app/picture_headers.h"
 
+#include "app/bmp_decoder.h"
+
 #include <cstring>
 
 namespace {
@@ -7,78 +9,14 @@ namespace {
 // Bytes of one DIB row of `bits` bits per pixel, padded to 4 bytes.
 uint64_t dibRowBytes(uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
 
-bool knownBitCount(unsigned bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-// Colour-table entries that follow an info header.
-uint64_t paletteEntries(unsigned bits, uint32_t used) {
-    if (bits > 8) {
-        return used;
-    }
-    return used != 0 && used < (1u << bits) ? used : (1u << bits);
-}
-
 } // namespace
 
 std::optional<PictureSize> checkBmpHeader(ByteSpan b, const PictureLimits& limits) {
-    constexpr size_t fileHeader = 14;
-    if (!b.has(0, fileHeader + 12) || b.u8(0) != 'B' || b.u8(1) != 'M') {
+    std::optional<BmpLayout> layout = readBmpLayout(b, limits);
+    if (!layout) {
         return std::nullopt;
     }
-    const uint32_t pixelsAt = b.u32(10);
-    const uint32_t infoSize = b.u32(14);
-    long long width, height;
-    unsigned planes, bits;
-    uint32_t compression = 0, used = 0;
-    if (infoSize == 12) {
-        width = b.u16(18);
-        height = b.u16(20);
-        planes = b.u16(22);
-        bits = b.u16(24);
-    } else if (infoSize >= 40 && b.has(fileHeader, infoSize)) {
-        width = b.s32(18);
-        height = b.s32(22);
-        planes = b.u16(26);
-        bits = b.u16(28);
-        compression = b.u32(30);
-        used = b.u32(46);
-    } else {
-        return std::nullopt;
-    }
-    if (height < 0) {
-        height = -height; // top-down rows
-    }
-    if (planes != 1 || !knownBitCount(bits) || !limits.allows(width, height)) {
-        return std::nullopt;
-    }
-    if (pixelsAt < fileHeader + infoSize || pixelsAt > b.size) {
-        return std::nullopt;
-    }
-    const uint64_t available = b.size - pixelsAt;
-    switch (compression) {
-    case 0: // BI_RGB
-    case 3: // BI_BITFIELDS
-        if (compression == 3 && bits != 16 && bits != 32) {
-            return std::nullopt;
-        }
-        if (dibRowBytes(width, bits) * height > available) {
-            return std::nullopt; // truncated rows
-        }
-        break;
-    case 1: // BI_RLE8
-    case 2: // BI_RLE4
-        if (bits != (compression == 1 ? 8u : 4u) || b.s32(22) < 0 || available < 2) {
-            return std::nullopt;
-        }
-        break;
-    default:
-        return std::nullopt; // JPEG or PNG inside a BMP, or unknown
-    }
-    if (bits <= 8 && used > 256) {
-        return std::nullopt;
-    }
-    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+    return PictureSize{layout->header.width, layout->header.height};
 }
 
 namespace {
@@ -111,25 +49,17 @@ std::optional<IconImage> readIconImage(ByteSpan b, size_t entryAt, const Picture
         return img;
     }
     // A DIB: info header, colour table, XOR rows, AND (mask) rows; height counts both.
-    if (!data.has(0, 40) || data.u32(0) < 40 || data.u32(0) > img.length) {
+    std::optional<DibHeader> h = readDibHeader(data, true, limits);
+    if (!h) {
         return std::nullopt;
     }
-    const long long width = data.s32(4), doubled = data.s32(8);
-    const unsigned planes = data.u16(12), bits = data.u16(14);
-    const uint32_t compression = data.u32(16), used = data.u32(32);
-    if (doubled <= 0 || doubled % 2 != 0 || planes != 1 || !knownBitCount(bits) || compression != 0 ||
-        (bits <= 8 && used > 256) || !limits.allows(width, doubled / 2)) {
-        return std::nullopt;
-    }
-    const long long height = doubled / 2;
-    const uint64_t needed = data.u32(0) + paletteEntries(bits, used) * 4 + dibRowBytes(width, bits) * height +
-                            dibRowBytes(width, 1) * height;
+    const uint64_t needed = h->tableEnd + dibRowBytes(static_cast<uint64_t>(h->width), h->bits) * h->height;
     if (needed > img.length) {
-        return std::nullopt;
+        return std::nullopt; // the AND mask may be missing: the image shows without it
     }
-    img.width = static_cast<int>(width);
-    img.height = static_cast<int>(height);
-    img.bitCount = static_cast<int>(bits);
+    img.width = h->width;
+    img.height = h->height;
+    img.bitCount = static_cast<int>(h->bits);
     return img;
 }
 
@@ -191,7 +121,8 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
     }
     size_t at = 13;
     const unsigned flags = b.u8(10);
-    if (flags & 0x80) {
+    const bool globalTable = (flags & 0x80) != 0;
+    if (globalTable) {
         at += size_t{3} << ((flags & 7) + 1); // global colour table
     }
     int delay = kDefaultGifDelayMs;
@@ -222,6 +153,9 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
             const unsigned imageFlags = b.u8(at + 9);
             if (!limits.allows(w, h) || left + w > limits.maxSide || top + h > limits.maxSide) {
                 break;
+            }
+            if (!(imageFlags & 0x80) && !globalTable) {
+                break; // a frame with no colour table at all shows nothing sure
             }
             at += 10;
             if (imageFlags & 0x80) {

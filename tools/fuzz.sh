@@ -42,8 +42,12 @@ if [ ! -f "$jpeg/.built" ]; then
     touch "$jpeg/.built" || { echo "libjpeg with coverage marks: build failed" >&2; exit 1; }
 fi
 
+bash "$root/tools/build-giflib.sh" fuzz || exit 1
+gif=$root/build/deps/fuzz/giflib
+
 flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$root" -isystem "$jpeg/include" -DTARVOK_HAVE_LIBJPEG=1)
+       -fno-sanitize-recover=undefined -I"$root" -isystem "$jpeg/include" -isystem "$gif/include"
+       -DTARVOK_HAVE_LIBJPEG=1)
 failed=0
 for src in "$root"/tests/fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
@@ -63,7 +67,7 @@ for src in "$root"/tests/fuzz/fuzz_*.cpp; do
     stale=1
   fi
   [ -n "$stale" ] && echo "== $name: building"
-  if [ -n "$stale" ] && ! clang++ "${flags[@]}" "$src" "${sources[@]}" "$jpeg/lib/libjpeg.a" -o "$out/$name" 2>"$out/$name.build.log"; then
+  if [ -n "$stale" ] && ! clang++ "${flags[@]}" "$src" "${sources[@]}" "$jpeg/lib/libjpeg.a" "$gif/lib/libgif.a" -o "$out/$name" 2>"$out/$name.build.log"; then
     cat "$out/$name.build.log" >&2
     echo "== $name: BUILD FAILED" >&2
     failed=1

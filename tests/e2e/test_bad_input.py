@@ -63,6 +63,48 @@ def huge_jpeg(small):
     return small[:at + 5] + struct.pack(">HH", 65500, 65500) + small[at + 9:]
 
 
+def gif_of(width, height, frames, global_table=True):
+    """A GIF89a; each frame (left, top, w, h, local_table, code_size, data) behind a
+    graphic control extension of 5 s."""
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x80 if global_table else 0, 0, 0)
+    if global_table:
+        out += bytes([255, 0, 0, 0, 0, 255])
+    for left, top, w, h, local, code_size, data in frames:
+        out += bytes([0x21, 0xF9, 4, 4]) + struct.pack("<H", 500) + bytes([0, 0])
+        out += b"," + struct.pack("<HHHHB", left, top, w, h, 0x80 if local else 0)
+        if local:
+            out += bytes([0, 255, 0, 0, 0, 255])
+        out += bytes([code_size, len(data)]) + data + b"\0"
+    return out + b";"
+
+
+ONE_PIXEL = bytes([0x44, 0x01])  # code size 2: clear, index 0, end
+
+
+def crashing_gif():
+    """1 x 1, three frames: the first with a local table, the others with no table at all."""
+    return gif_of(1, 1, [(0, 0, 1, 1, True, 2, ONE_PIXEL), (0, 0, 1, 1, False, 2, ONE_PIXEL),
+                         (0, 0, 1, 1, False, 2, ONE_PIXEL)], global_table=False)
+
+
+def rle8_bmp(runs, width=4, height=2, colours=2):
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(runs), 0, 0, colours, 0)
+    table = bytes([0, 0, 255, 0]) + bytes([0, 255, 0, 0]) * (colours - 1)
+    at = 14 + 40 + len(table)
+    return b"BM" + struct.pack("<IHHI", at + len(runs), 0, 0, at) + info + table + runs
+
+
+def icon_of(entries):
+    """An ICO whose directory entries (w, h, claimed length) point at one 2 x 2 24-bit image."""
+    image = struct.pack("<IiiHHIIiiII", 40, 2, 4, 1, 24, 0, 0, 0, 0, 0, 0)
+    image += bytes([0, 0, 255] * 2 + [0] * 2) + bytes([0, 255, 0] * 2 + [0] * 2) + bytes(8)  # rows, then mask
+    head = struct.pack("<HHH", 0, 1, len(entries))
+    at = 6 + 16 * len(entries)
+    for w, h, length in entries:
+        head += struct.pack("<BBBBHHII", w, h, 0, 0, 1, 24, length, at)
+    return head + image
+
+
 def cursor_from_icon(ico):
     # A cursor file is an icon file with type 2 and a hot spot in place of planes/bit count.
     return ico[:2] + b"\x02\x00" + ico[4:10] + struct.pack("<HH", 1, 1) + ico[14:]
@@ -106,6 +148,20 @@ def picture_cases(folder):
         # Decoded at 1/8, within the size limits: what the data holds, grey below it.
         ("a 65500 x 65500 JPEG header", "huge.jpg", huge_jpeg(jpeg), "picture"),
         ("a JPEG without its end marker", "no-end.jpg", jpeg[:-2], "picture"),
+        ("a 1 x 1 GIF whose later frames have no colour table", "no-table.gif", crashing_gif(), "picture"),
+        ("GIF frames past the screen's edge", "past-edge.gif",
+         gif_of(4, 4, [(2, 2, 9, 9, False, 2, ONE_PIXEL), (60000, 60000, 5, 5, True, 2, ONE_PIXEL)]), "any"),
+        ("a GIF LZW code size of 12", "lzw12.gif", gif_of(2, 2, [(0, 0, 2, 2, False, 12, ONE_PIXEL)]), "any"),
+        ("a GIF LZW code size of 200", "lzw200.gif", gif_of(2, 2, [(0, 0, 2, 2, False, 200, ONE_PIXEL)]), "any"),
+        ("a GIF palette index past the palette", "index.gif",
+         gif_of(1, 1, [(0, 0, 1, 1, False, 3, bytes([0x58, 0x09]))]), "picture"),
+        ("RLE8 runs past the row", "rle-row.bmp", rle8_bmp(bytes([200, 1, 0, 0, 250, 1, 0, 1])), "picture"),
+        ("RLE8 runs and deltas past the image", "rle-image.bmp",
+         rle8_bmp(bytes([4, 1, 0, 0, 4, 1, 0, 0, 9, 1, 0, 2, 255, 255, 7, 1, 0, 1])), "picture"),
+        ("a BMP palette index past the palette", "index.bmp",
+         rle8_bmp(bytes([4, 200, 0, 0, 4, 201, 0, 1]), colours=1), "picture"),
+        ("icon entries whose sizes lie", "lying.ico", icon_of([(255, 255, 100000), (1, 1, 64)]), "picture"),
+        ("a 0 x 0 icon entry", "zero.ico", icon_of([(0, 0, 0)]), "any"),
     ]
     for kind, data in (("JPEG", jpeg), ("BMP", bmp), ("GIF", gif), ("ICO", ico), ("CUR", cursor_from_icon(ico)),
                        ("PCX", pcx)):

@@ -1,5 +1,5 @@
 // Picture kinds and the header checks run before the platform decoders see a file.
-// sources: app/picture_format.cpp app/picture_headers.cpp
+// sources: app/picture_format.cpp app/picture_headers.cpp app/bmp_decoder.cpp
 #include "app/picture_format.h"
 #include "app/picture_headers.h"
 

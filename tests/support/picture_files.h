@@ -192,8 +192,29 @@ inline std::string gifFile(const std::vector<Image>& frames, const std::vector<R
 // A GIF header claiming width × height, with one empty frame of that size.
 inline std::string gifHeaderOnly(unsigned width, unsigned height) {
     Writer w;
-    w.text("GIF89a").u16(width).u16(height).u8(0).u8(0).u8(0);
+    w.text("GIF89a").u16(width).u16(height).u8(0x80).u8(0).u8(0).fill(6, 0); // global table of 2
     w.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0).u8(8).u8(0).u8(0x3B);
+    return w.bytes;
+}
+
+// A 1 × 1 GIF89a with no global colour table and three frames, each behind a graphic
+// control extension of 5 s: the first with a local table (index 0 red), the other two
+// with no table at all. Selecting its second frame faults inside Wine's GDI+.
+inline std::string gifWithFramesWithoutColourTables() {
+    Writer w;
+    w.text("GIF89a").u16(1).u16(1).u8(0x00).u8(0).u8(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        w.u8(0x21).u8(0xF9).u8(4).u8(0x04).u16(500).u8(0).u8(0);
+        w.u8(0x2C).u16(0).u16(0).u16(1).u16(1);
+        if (frame == 0) {
+            w.u8(0x80).u8(0xFF).u8(0x00).u8(0x00).u8(0x00).u8(0xFF).u8(0x00); // local table of 2
+        } else {
+            w.u8(0x00);
+        }
+        // LZW code size 2: clear (4), index 0, end (5), 3 bits each.
+        w.u8(2).u8(2).u8(0x44).u8(0x01).u8(0);
+    }
+    w.u8(0x3B);
     return w.bytes;
 }
 

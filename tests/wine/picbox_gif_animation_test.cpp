@@ -53,3 +53,17 @@ TEST(PicBoxGif, AStillGifHasOneFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PicBoxGifNoColourTable, ShowsFrameZeroAndKeepsRunning) {
+    PicBoxHost host(0, 20, 10);
+    host.box().setPicture(gifWithFramesWithoutColourTables());
+    pump(300);
+    ASSERT_TRUE(host.box().hasBitmap());
+    EXPECT_EQ(host.box().currentFrame(), 0);
+    EXPECT_EQ(host.painted().at(0, 0), 0xFF0000u);
+    EXPECT_EQ(host.painted().at(5, 5), buttonFace()); // the rest of the box
+}
+
+} // namespace

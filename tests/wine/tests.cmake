@@ -18,3 +18,10 @@ foreach(suite ${WINE_SUITES})
   set_tests_properties(wine.${suite} PROPERTIES RESOURCE_LOCK display TIMEOUT 600 LABELS wine
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Running 0 tests")
 endforeach()
+
+# The picture corpus is made by independent tools before the test that compares with it.
+add_test(NAME picture_corpus COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/make-picture-corpus.py
+  ${CMAKE_BINARY_DIR}/corpus)
+set_tests_properties(picture_corpus PROPERTIES FIXTURES_SETUP picture_corpus)
+set_tests_properties(wine.PicBoxCorpus PROPERTIES FIXTURES_REQUIRED picture_corpus
+  ENVIRONMENT TARVOK_PICTURE_CORPUS=${CMAKE_BINARY_DIR}/corpus)

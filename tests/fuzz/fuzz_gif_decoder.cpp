@@ -1,0 +1,26 @@
+// Our GIF reader over any bytes: every frame composited, then a rewind and frame 0
+// again; it may stop early, never read or write out of bounds.
+// sources: app/picture_format.cpp app/gif_decoder.cpp
+#include "app/gif_decoder.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const PictureLimits limits{2048, 1000000};
+    auto frames = GifFrames::open(ByteSpan(data, size), limits);
+    if (!frames) {
+        return 0;
+    }
+    int shown = 0;
+    while (shown < 64 && frames->next()) {
+        ++shown;
+    }
+    if (frames->framesShown() != shown) {
+        std::abort();
+    }
+    if (frames->rewind() && shown > 0 && !frames->next()) {
+        std::abort(); // frame 0 decoded once, so it decodes again
+    }
+    return 0;
+}

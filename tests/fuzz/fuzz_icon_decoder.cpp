@@ -1,0 +1,20 @@
+// Our ICO/CUR decoder over any bytes: the choice of image and its DIB; it may refuse,
+// never read or write out of bounds.
+// sources: app/picture_format.cpp app/picture_headers.cpp app/bmp_decoder.cpp app/icon_decoder.cpp
+#include "app/icon_decoder.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const PictureLimits limits{4096, 4000000};
+    const ByteSpan bytes(data, size);
+    if (auto image = chooseIconImage(bytes, limits)) {
+        BgraPixels pixels;
+        if (decodeIconImage(bytes, *image, &pixels, limits) &&
+            (pixels.width != image->width || pixels.height != image->height)) {
+            std::abort();
+        }
+    }
+    return 0;
+}

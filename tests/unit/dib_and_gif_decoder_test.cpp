@@ -1,0 +1,220 @@
+// Our BMP, icon and GIF decoders on small files made byte by byte: the variants other
+// decoders show, and what lying files leave behind.
+#include "app/bmp_decoder.h"
+#include "app/gif_decoder.h"
+#include "app/icon_decoder.h"
+#include "tests/support/picture_files.h"
+
+#include <gtest/gtest.h>
+
+using namespace picture_files;
+
+namespace {
+
+constexpr uint32_t kClear = 0x00000000;
+
+// A BMP of `info` (the info header and what follows it up to the pixels) and `pixels`.
+std::string bmpOf(const Writer& info, const Writer& pixels) {
+    Writer w;
+    const uint32_t at = 14 + static_cast<uint32_t>(info.bytes.size());
+    w.text("BM").u32(at + static_cast<uint32_t>(pixels.bytes.size())).u32(0).u32(at);
+    return w.bytes + info.bytes + pixels.bytes;
+}
+
+Writer infoHeader(uint32_t size, int width, int height, unsigned bits, uint32_t compression,
+                  std::vector<uint32_t> masks = {}, uint32_t used = 0) {
+    Writer w;
+    w.u32(size).u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)).u16(1).u16(bits);
+    w.u32(compression).u32(0).u32(2835).u32(2835).u32(used).u32(0);
+    for (uint32_t m : masks) {
+        w.u32(m);
+    }
+    w.fill(size > 40 ? size - 40 - 4 * std::min<size_t>(masks.size(), (size - 40) / 4) : 0, 0);
+    return w;
+}
+
+struct BmpCase {
+    const char* name;
+    std::string file;
+    std::vector<uint32_t> argb; // row by row, top first
+};
+
+std::vector<BmpCase> bmpCases() {
+    std::vector<BmpCase> cases;
+    {   // 16-bit 5-6-5 in a V3 (56-byte) header, two pixels: pure red, pure blue.
+        Writer px;
+        px.u16(0xF800).u16(0x001F);
+        cases.push_back({"565 V3", bmpOf(infoHeader(56, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F, 0}), px),
+                         {0xFFFF0000, 0xFF0000FF}});
+    }
+    {   // 16-bit 4-4-4-4 with alpha in a V4 header: half-transparent green, opaque white.
+        Writer px;
+        px.u16(0x70F0).u16(0xFFFF);
+        cases.push_back({"4444 V4", bmpOf(infoHeader(108, 2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}), px),
+                         {0x7700FF00, 0xFFFFFFFF}});
+    }
+    {   // 32-bit with alpha bit fields in a plain header, unusual order (A B G R).
+        Writer px;
+        px.u32(0x000000FF).u32(0xFF0000FF);
+        cases.push_back({"32 alpha bit fields", bmpOf(infoHeader(40, 2, 1, 32, 6, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}), px),
+                         {kClear, 0xFFFF0000}});
+    }
+    {   // OS/2 1.x: 12-byte header, 3-byte colour table, 1 bit, 2 rows bottom-up.
+        Writer info;
+        info.u32(12).u16(2).u16(2).u16(1).u16(1).u8(0).u8(0).u8(0).u8(255).u8(255).u8(255);
+        Writer px;
+        px.u32(0x00000080).u32(0x00000040); // bottom row: 1 0; top row: 0 1
+        cases.push_back({"OS/2 1.x", bmpOf(info, px), {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}});
+    }
+    {   // RLE8: a run past the row's end is cut there; a delta leaves pixels unset.
+        Writer info = infoHeader(40, 3, 2, 8, 1, {}, 2);
+        info.u32(0x000000FF).u32(0x0000FF00); // blue, green
+        Writer px;
+        px.u8(5).u8(1);                     // bottom row: 3 greens (2 cut)
+        px.u8(0).u8(0);                     // end of line
+        px.u8(0).u8(2).u8(1).u8(0);         // delta: one to the right
+        px.u8(1).u8(0);                     // one blue
+        px.u8(0).u8(1);                     // end of bitmap
+        cases.push_back({"RLE8 delta", bmpOf(info, px), {kClear, 0xFF0000FF, kClear, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
+    }
+    {   // RLE4, absolute mode, and an index past the colour table (black).
+        Writer info = infoHeader(40, 3, 1, 4, 2, {}, 2);
+        info.u32(0x00FF0000).u32(0x000000FF);
+        Writer px;
+        px.u8(0).u8(3).u8(0x01).u8(0x90).u8(0).u8(1);
+        cases.push_back({"RLE4 absolute", bmpOf(info, px), {0xFFFF0000, 0xFF0000FF, 0xFF000000}});
+    }
+    {   // Top-down 24-bit in a V5 header.
+        Writer px;
+        px.u8(0).u8(0).u8(255).fill(1, 0).u8(255).u8(0).u8(0).fill(1, 0);
+        cases.push_back({"top-down V5", bmpOf(infoHeader(124, 1, -2, 24, 0), px), {0xFFFF0000, 0xFF0000FF}});
+    }
+    return cases;
+}
+
+std::vector<uint32_t> pixelsOf(const BgraPixels& p) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = p.argb(x, y);
+            out.push_back((c >> 24) == 0 ? kClear : c);
+        }
+    }
+    return out;
+}
+
+TEST(BmpDecoder, ShowsEachVariantAsOtherDecodersDo) {
+    for (const BmpCase& c : bmpCases()) {
+        BgraPixels p;
+        ASSERT_TRUE(decodeBmp(ByteSpan(c.file), &p)) << c.name;
+        EXPECT_EQ(pixelsOf(p), c.argb) << c.name;
+    }
+}
+
+TEST(BmpDecoder, RefusesWhatItCannotShowWithoutReadingPastTheData) {
+    for (const BmpCase& c : bmpCases()) {
+        for (size_t n = 0; n < c.file.size(); ++n) {
+            BgraPixels p;
+            decodeBmp(ByteSpan(reinterpret_cast<const unsigned char*>(c.file.data()), n), &p);
+        }
+    }
+    Writer px;
+    px.u32(0);
+    BgraPixels p;
+    EXPECT_FALSE(decodeBmp(ByteSpan(bmpOf(infoHeader(64, 1, 1, 1, 3), px)), &p)) << "OS/2 Huffman";
+    EXPECT_FALSE(decodeBmp(ByteSpan(bmpOf(infoHeader(40, 1, 1, 24, 4), px)), &p)) << "JPEG inside";
+}
+
+TEST(IconDecoder, TheAndMaskClearsPixelsOfA24BitImage) {
+    Image img(2, 1, 0x00FF00);
+    std::string file = iconFile(img, 1);
+    // The mask rows follow the pixel rows: set the first pixel's bit.
+    file[file.size() - 4] = static_cast<char>(0x80);
+    auto chosen = chooseIconImage(ByteSpan(file));
+    ASSERT_TRUE(chosen);
+    BgraPixels p;
+    ASSERT_TRUE(decodeIconImage(ByteSpan(file), *chosen, &p));
+    EXPECT_EQ(pixelsOf(p), (std::vector<uint32_t>{kClear, 0xFF00FF00}));
+}
+
+// GIF builder: a screen, then frames with their own tables, positions and disposal.
+struct GifFrame {
+    int left, top, width, height;
+    unsigned colour;        // index 0 red, 1 green, 2 blue, 3 transparent
+    unsigned disposal = 0;
+};
+
+std::string gifOf(int width, int height, const std::vector<GifFrame>& frames) {
+    Writer w;
+    w.text("GIF89a").u16(static_cast<unsigned>(width)).u16(static_cast<unsigned>(height)).u8(0x81).u8(0).u8(0);
+    w.u8(255).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0).u8(0);
+    for (const GifFrame& f : frames) {
+        w.u8(0x21).u8(0xF9).u8(4).u8((f.disposal << 2) | 1).u16(10).u8(3).u8(0);
+        w.u8(0x2C).u16(static_cast<unsigned>(f.left)).u16(static_cast<unsigned>(f.top));
+        w.u16(static_cast<unsigned>(f.width)).u16(static_cast<unsigned>(f.height)).u8(0);
+        // Code size 2 (3-bit codes, clear 4): clear before every pixel keeps codes 3 bits.
+        std::string packed;
+        uint32_t acc = 0;
+        int bits = 0;
+        auto code = [&](unsigned c) {
+            acc |= c << bits;
+            for (bits += 3; bits >= 8; bits -= 8, acc >>= 8) {
+                packed.push_back(static_cast<char>(acc & 0xFF));
+            }
+        };
+        for (int i = 0; i < f.width * f.height; ++i) {
+            code(4);
+            code(f.colour);
+        }
+        code(5);
+        if (bits > 0) {
+            packed.push_back(static_cast<char>(acc & 0xFF));
+        }
+        w.u8(2);
+        for (size_t at = 0; at < packed.size(); at += 255) {
+            const std::string block = packed.substr(at, 255);
+            w.u8(static_cast<unsigned>(block.size())).text(block);
+        }
+        w.u8(0);
+    }
+    w.u8(0x3B);
+    return w.bytes;
+}
+
+std::vector<uint32_t> gifFrame(const std::string& file, int frame) {
+    auto frames = GifFrames::open(ByteSpan(file));
+    EXPECT_TRUE(frames);
+    for (int i = 0; i <= frame; ++i) {
+        EXPECT_TRUE(frames->next()) << "frame " << i;
+    }
+    return pixelsOf(frames->screen());
+}
+
+TEST(GifDecoder, CompositesFramesAsBrowsersShowThem) {
+    const uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, _ = kClear;
+    // A first frame smaller than the screen leaves the rest transparent.
+    const std::string small = gifOf(2, 1, {{1, 0, 1, 1, 0}});
+    EXPECT_EQ(gifFrame(small, 0), (std::vector<uint32_t>{_, R}));
+    // Disposal 1 keeps, 2 clears to transparent, 3 restores what was before.
+    const std::string keep = gifOf(2, 1, {{0, 0, 1, 1, 0, 1}, {1, 0, 1, 1, 1}});
+    EXPECT_EQ(gifFrame(keep, 1), (std::vector<uint32_t>{R, G}));
+    const std::string clear = gifOf(2, 1, {{0, 0, 1, 1, 0, 2}, {1, 0, 1, 1, 1}});
+    EXPECT_EQ(gifFrame(clear, 1), (std::vector<uint32_t>{_, G}));
+    const std::string restore = gifOf(2, 1, {{0, 0, 2, 1, 2, 1}, {0, 0, 1, 1, 0, 3}, {1, 0, 1, 1, 1}});
+    EXPECT_EQ(gifFrame(restore, 2), (std::vector<uint32_t>{B, G}));
+    // Transparent pixels let the frame below show; a frame past the edge is cut there.
+    const std::string holes = gifOf(2, 1, {{0, 0, 2, 1, 2}, {0, 0, 2, 1, 3}, {1, 0, 5, 3, 0}});
+    EXPECT_EQ(gifFrame(holes, 1), (std::vector<uint32_t>{B, B}));
+    EXPECT_EQ(gifFrame(holes, 2), (std::vector<uint32_t>{B, R}));
+}
+
+TEST(GifDecoder, RewindStartsOverFromFrameZero) {
+    const std::string file = gifOf(1, 1, {{0, 0, 1, 1, 0}, {0, 0, 1, 1, 2}});
+    auto frames = GifFrames::open(ByteSpan(file));
+    ASSERT_TRUE(frames && frames->next() && frames->next());
+    EXPECT_FALSE(frames->next());
+    ASSERT_TRUE(frames->rewind() && frames->next());
+    EXPECT_EQ(frames->screen().argb(0, 0), 0xFFFF0000u);
+}
+
+} // namespace
