@@ -4,6 +4,7 @@
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
 #include "editor/handlers_win.h"
+#include "editor/portrait_win.h"
 
 #include <commctrl.h>
 
@@ -16,6 +17,10 @@ namespace {
 MainWindow* current = nullptr;
 
 constexpr const char* kPictureFilter = "图片文件(*.jpg)|*.jpg";
+// The open dialog also lists every kind the portrait shows.
+constexpr const char* kOpenPictureFilter =
+    "图片文件(*.jpg)|*.jpg|所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)|"
+    "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx";
 
 bool noModifier(int key) { return (GetKeyState(key) & 0x8000) == 0; }
 
@@ -62,6 +67,7 @@ bool MainWindow::build() {
         DestroyWindow(hwnd_);
         return false;
     }
+    DragAcceptFiles(hwnd_, TRUE); // a file dropped anywhere on the window becomes the portrait
     return true;
 }
 
@@ -94,7 +100,7 @@ bool MainWindow::createControls() {
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
 
     ok &= saveImageDialog.create({{main, 152, 128, 26, 26}, CommonDlg::Type::SaveFile, kPictureFilter});
-    ok &= openPictureDialog.create({{canvas, 80, 56, 26, 26}, CommonDlg::Type::OpenFile, kPictureFilter});
+    ok &= openPictureDialog.create({{canvas, 80, 56, 26, 26}, CommonDlg::Type::OpenFile, kOpenPictureFilter});
     ok &= skill2NoteLabel.create({canvas, 75, 411, 244, 71, "宋体-PUA", 14, 700, black, 0, 1, true});
     ok &= skill1NoteLabel.create({canvas, 75, 364, 244, 61, "宋体-PUA", 14, 700, black, 0, 1, true});
     ok &= skill2NameLabel.create({canvas, 32, 413, 70, 26, "黑体", 20, 400, white, 0, 1, false});
@@ -207,6 +213,9 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
     if (!hwnd_ || msg.message != WM_KEYDOWN || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) {
         return false;
     }
+    if (onPasteKey(*this, msg)) {
+        return true;
+    }
     const bool plain = noModifier(VK_CONTROL) && noModifier(VK_MENU);
     switch (msg.wParam) {
     case VK_ESCAPE:
@@ -304,6 +313,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_COMBO_SELECTED:
         frameChoicePending_ = false;
         applyFrame(*this);
+        return 0;
+    case WM_DROPFILES:
+        dropPictureFiles(*this, reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd_);

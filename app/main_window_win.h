@@ -17,7 +17,7 @@ public:
     // Builds the window and its controls without the created handler (for tests).
     bool build();
 
-    // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter.
+    // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, Ctrl+V.
     // True when the message was consumed.
     bool preTranslateMessage(const MSG& msg);
 

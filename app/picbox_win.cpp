@@ -109,21 +109,49 @@ void PicBox::setPicture(const std::string& bytes) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void PicBox::decode() {
+bool PicBox::replacePicture(const std::string& bytes) {
+    std::unique_ptr<GifAnimation> animation;
+    DecodedPicture decoded = decodeGuarded(bytes, &animation);
+    if (!decoded) {
+        return false;
+    }
     stopAnimation();
+    picture_ = bytes;
+    decoded_ = std::move(decoded);
+    animation_ = std::move(animation);
     frame_ = 0;
+    stretched_.reset();
+    startAnimation();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return true;
+}
+
+DecodeRequest PicBox::decodeRequest() const {
     DecodeRequest request;
     request.displayMode = displayMode_;
     request.client = clientSize(hwnd_);
     request.background = backgroundRgb();
-    // A fault inside a decoder costs the picture, never the card.
+    return request;
+}
+
+// A fault inside a decoder costs the picture, never the card.
+DecodedPicture PicBox::decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const {
+    const DecodeRequest request = decodeRequest();
+    DecodedPicture decoded;
     if (!runGuarded([&] {
-            decoded_ = decodePicture(picture_, request, &animation_);
+            decoded = decodePicture(bytes, request, animation);
             return true;
         })) {
-        decoded_ = {};
-        animation_.reset();
+        decoded = {};
+        animation->reset();
     }
+    return decoded;
+}
+
+void PicBox::decode() {
+    stopAnimation();
+    frame_ = 0;
+    decoded_ = decodeGuarded(picture_, &animation_);
     stretched_.reset();
     startAnimation();
 }

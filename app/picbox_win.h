@@ -1,4 +1,4 @@
-// The picture box: shows a picture file held in memory (BMP, JPEG, ICO, CUR, GIF, PCX).
+// The picture box: shows a picture file held in memory (BMP, JPEG, ICO, CUR, GIF, PCX, PNG).
 #pragma once
 
 #include "app/controls_win.h"
@@ -23,6 +23,9 @@ public:
 
     // Stores the bytes, decodes them by their first bytes and repaints.
     void setPicture(const std::string& bytes);
+    // As setPicture, but only bytes that decode replace the picture: otherwise the box
+    // keeps what it holds and shows. True when they replaced it.
+    bool replacePicture(const std::string& bytes);
     const std::string& picture() const { return picture_; }
     bool hasBitmap() const;
     // The picture's own size and the size it was decoded at (smaller for a large JPEG
@@ -48,6 +51,8 @@ protected:
 
 private:
     void decode();
+    DecodeRequest decodeRequest() const;
+    DecodedPicture decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const;
     void redecodeIfScaled();
     void startAnimation();
     void stopAnimation();

@@ -7,6 +7,8 @@
 #include "app/picture_placement.h"
 #include "app/picture_headers.h"
 #include "app/pixel_rows.h"
+#include "app/png_header.h"
+#include "app/upright_jpeg.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -183,7 +185,7 @@ DecodedPicture decodeJpegPicture(const std::string& bytes, const DecodeRequest& 
     JpegRequest jr;
     jr.smallestFor = [&request](PictureSize full) { return smallestDecode(request.displayMode, full, request.client); };
     JpegResult result;
-    if (!decodeJpeg(ByteSpan(bytes), target.allocator(), jr, &result)) {
+    if (!decodeUprightJpeg(ByteSpan(bytes), target.allocator(), jr, &result)) {
         return {};
     }
     return withSize(std::move(target.bitmap), result.full, result.decoded);
@@ -269,6 +271,15 @@ DecodedPicture decodeIconWithUser32(const std::string& bytes, const DecodeReques
         }
     }
     return withSize(std::move(bitmap), size, size);
+}
+
+// A PNG portrait: GDI+ decodes it once its chunks were found whole.
+DecodedPicture decodePngPicture(const std::string& bytes, const DecodeRequest& request) {
+    std::optional<PictureSize> size = checkPng(ByteSpan(bytes));
+    if (!size) {
+        return {};
+    }
+    return decodeWithGdiplus(bytes, *size, request);
 }
 
 } // namespace
@@ -365,6 +376,8 @@ DecodedPicture decodePicture(const std::string& bytes, const DecodeRequest& requ
         return decodeIconPicture(bytes, request);
     case PictureFormat::Gif:
         return decodeGifPicture(bytes, request, animation);
+    case PictureFormat::Png:
+        return decodePngPicture(bytes, request);
     default:
         return {};
     }

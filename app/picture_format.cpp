@@ -28,5 +28,8 @@ PictureFormat detectPictureFormat(ByteSpan b) {
     if (d[0] == 0x0A && d[1] == 3 && d[2] == 1 && d[3] == 1) {
         return PictureFormat::Pcx;
     }
+    if (std::memcmp(d, "\x89PNG\r\n", 6) == 0) {
+        return PictureFormat::Png;
+    }
     return PictureFormat::None;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx };
+enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png };
 
 // A read-only view of a file held in memory.
 struct ByteSpan {

@@ -2,7 +2,9 @@
 // that costs in memory, and the repaint a keystroke causes over it.
 #include "app/picbox_win.h"
 #include "tests/bench/bench.h"
+#include "editor/portrait_win.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/png_files.h"
 
 #include <psapi.h>
 
@@ -78,5 +80,22 @@ TARVOK_BENCH("portrait pictures") {
         Box natural(0);
         bench::time(report, "8000x6000 JPEG shown at natural size", 3, [&] { natural.show(photo); });
     }
-    report.derived("peak working set growth, 8000x6000 natural size", "MB", peakWorkingSetMb() - peakStretched);
+    report.derived("peak working set growth, 8000x6000 natural size", "MB",
+                   peakWorkingSetMb() - peakStretched);
+}
+
+TARVOK_BENCH("portrait sources") {
+    using namespace picture_files;
+    // A 12-megapixel phone photo held sideways, upright by its Exif orientation or not.
+    const std::string photo = blocksJpeg(4000, 3000, 400);
+    const std::string sideways = withExif(photo, exifTiff(6));
+    const std::string png = pngFile(blocks(1000, 1300, 50));
+    const std::string dib = dibOf(bmp24(blocks(1000, 1300, 50)));
+    Box portrait(1);
+    bench::time(report, "4000x3000 JPEG, no Exif turn, shown stretched", 5, [&] { portrait.show(photo); });
+    bench::time(report, "4000x3000 JPEG, Exif orientation 6, shown stretched", 5,
+                [&] { portrait.show(sideways); });
+    bench::time(report, "1000x1300 PNG shown stretched", 10, [&] { portrait.show(png); });
+    bench::time(report, "1000x1300 clipboard DIB to BMP and shown", 10,
+                [&] { portrait.show(bmpFileOfDib(dib, GetSysColor(COLOR_BTNFACE))); });
 }

@@ -142,7 +142,7 @@ def picture_cases(folder):
         ("a good JPEG", "good.jpg", jpeg, "picture"),
         ("a path with spaces and Chinese characters", "卡牌 图片 文件.jpg", jpeg, "picture"),
         ("a 0-byte file", "empty.jpg", b"", "background"),
-        ("a PNG renamed .jpg", "png-named.jpg", png, "background"),
+        ("a PNG renamed .jpg", "png-named.jpg", png, "picture"),
         ("a 65535 x 65535 BMP header", "huge.bmp", huge_bmp(), "background"),
         ("a 65535 x 65535 PCX header", "huge.pcx", huge_pcx(), "background"),
         # Decoded at 1/8, within the size limits: what the data holds, grey below it.
@@ -164,7 +164,7 @@ def picture_cases(folder):
         ("a 0 x 0 icon entry", "zero.ico", icon_of([(0, 0, 0)]), "any"),
     ]
     for kind, data in (("JPEG", jpeg), ("BMP", bmp), ("GIF", gif), ("ICO", ico), ("CUR", cursor_from_icon(ico)),
-                       ("PCX", pcx)):
+                       ("PCX", pcx), ("PNG", png)):
         ext = kind.lower()
         # A baseline JPEG shows the rows that arrived.
         cases.append((f"a truncated {kind}", f"truncated.{ext}", data[:len(data) * 2 // 5],

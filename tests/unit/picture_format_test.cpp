@@ -49,7 +49,8 @@ TEST(DetectPictureFormat, TellsTheKindByTheFirstSixBytes) {
         {"PCX 1-bit version 3", bytes({0x0A, 3, 1, 1, 0, 0}), PictureFormat::Pcx},
         {"PCX 1-bit version 5", bytes({0x0A, 5, 1, 1, 0, 0}), PictureFormat::None},
         {"PCX 4-bit", bytes({0x0A, 5, 1, 4, 0, 0}), PictureFormat::None},
-        {"PNG", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A}), PictureFormat::None},
+        {"PNG", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A}), PictureFormat::Png},
+        {"PNG without its line end", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0D}), PictureFormat::None},
         {"text", "hello world", PictureFormat::None},
     };
     for (const DetectCase& c : cases) {

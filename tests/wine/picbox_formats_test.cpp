@@ -2,6 +2,7 @@
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
+#include "tests/support/png_files.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(PicBoxFormats, EachKindIsShownAtNaturalSize) {
         {"PCX 24-bit", pcx24(q), q, 0},
         {"PCX 1-bit", pcx1(40, 30, 1, monoBits), mono, 0},
         {"JPEG", jpegFile(quadrants(48, 32)), quadrants(48, 32), 24},
+        {"PNG", pngFile(q), q, 0},
     };
     PicBoxHost host(0);
     for (const auto& c : cases) {
@@ -92,19 +94,36 @@ TEST(PicBoxFormats, AnIconMayHoldAPng) {
     EXPECT_EQ(shot.at(4, 4), buttonFace());
 }
 
-TEST(PicBoxFormats, TransparentGifPixelsShowTheBackgroundColour) {
-    // Index 1 (the green quadrant) is see-through.
-    const std::string gif = gifFile({quadrants()}, kQuadrantColours, 10, 1);
-    PicBoxHost host(0);
-    host.box().setPicture(gif);
-    Shot shot = host.painted();
-    EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
-    EXPECT_EQ(shot.at(35, 5), buttonFace());
-    host.box().setBackgroundColour(RGB(10, 200, 30));
-    shot = host.painted();
-    EXPECT_EQ(shot.at(35, 5), 0x0AC81Eu);
-    EXPECT_EQ(shot.at(100, 100), 0x0AC81Eu);
-    EXPECT_EQ(shot.at(35, 25), 0xFFFF00u);
+TEST(PicBoxFormats, TransparentPixelsShowTheBackgroundColour) {
+    // The green quadrant see-through: a GIF's transparent index, a PNG's alpha of 0. The
+    // PNG's blue quadrant is also half see-through.
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t blueOverGreenBackground;
+    } cases[] = {
+        {"GIF", gifFile({quadrants()}, kQuadrantColours, 10, 1), 0x0000FF},
+        {"PNG",
+         pngFile(quadrants(),
+                 [](int x, int y) { return x >= 20 && y < 15   ? 0
+                                           : x < 20 && y >= 15 ? 128
+                                                               : 255; }),
+         0x05648F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PicBoxHost host(0);
+        host.box().setPicture(c.file);
+        Shot shot = host.painted();
+        EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
+        EXPECT_EQ(shot.at(35, 5), buttonFace());
+        host.box().setBackgroundColour(RGB(10, 200, 30));
+        shot = host.painted();
+        EXPECT_EQ(shot.at(35, 5), 0x0AC81Eu);
+        EXPECT_EQ(shot.at(100, 100), 0x0AC81Eu);
+        EXPECT_EQ(shot.at(35, 25), 0xFFFF00u);
+        EXPECT_TRUE(closeTo(shot.at(5, 25), c.blueOverGreenBackground, 2)) << std::hex << shot.at(5, 25);
+    }
 }
 
 TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
@@ -140,7 +159,7 @@ TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
 }
 
 TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
-    const std::string& png = kRedPng;
+    const std::string png = pngFile(quadrants());
     const std::string jpeg = jpegFile(blocks(64, 64, 16));
     std::string damagedJpeg = jpeg;
     for (size_t i = jpeg.find("\xFF\xC4") + 5; i < jpeg.find("\xFF\xC4") + 21; ++i) {
@@ -153,7 +172,8 @@ TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
         const char* name;
         std::string file;
     } cases[] = {
-        {"PNG", png},
+        {"truncated PNG", png.substr(0, png.size() - 12)},
+        {"PNG cut inside its pixels", png.substr(0, png.size() / 2)},
         {"damaged JPEG", damagedJpeg},
         {"truncated JPEG", jpeg.substr(0, jpeg.size() / 2)},
         {"five bytes", "BM\x10\0\0"},

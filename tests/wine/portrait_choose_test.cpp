@@ -34,10 +34,21 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
     ASSERT_TRUE(putFile(path, bytes));
 
     std::string prefilled, filterShown, title;
+    std::vector<std::string> filters;
     DialogDriver driver([&](DWORD ui) {
         if (HWND dialog = waitForDialog(ui)) {
             title = windowText(dialog);
-            filterShown = windowText(GetDlgItem(dialog, 0x470)); // cmb1, the file types
+            const HWND types = GetDlgItem(dialog, 0x470); // cmb1, the file types
+            filterShown = windowText(types);
+            const int count = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char item[256] = {};
+                const LRESULT length = SendMessageA(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                if (length < static_cast<LRESULT>(sizeof item)) {
+                    SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                }
+                filters.push_back(item);
+            }
             prefilled = acceptFileDialog(dialog, path);
         }
     });
@@ -46,6 +57,8 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
 
     EXPECT_EQ(prefilled, "");
     EXPECT_EQ(filterShown, "图片文件(*.jpg)");
+    EXPECT_EQ(filters, (std::vector<std::string>{"图片文件(*.jpg)",
+                                                 "所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)"}));
     EXPECT_EQ(window->portraitBox.picture(), bytes);
     EXPECT_EQ(window->picturePathEdit.text(), path);
     EXPECT_EQ(window->openPictureDialog.fileName, path);
