@@ -3,10 +3,12 @@
 #include "app/resource_ids.h"
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
+#include "editor/card_image/card_export_win.h"
 #include "editor/handlers_win.h"
 #include "editor/portrait_win.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <map>
 
@@ -209,8 +211,40 @@ void MainWindow::moveFocus(bool backwards) {
     }
 }
 
+// The card's shortcuts: Shift+F10 and the Menu key open its menu, Ctrl+Shift+C copies it.
+// Their key-up goes too, so that no control acts on it (an edit box would open its own menu).
+bool MainWindow::cardShortcut(const MSG& msg) {
+    const bool shift = !noModifier(VK_SHIFT), control = !noModifier(VK_CONTROL), alt = !noModifier(VK_MENU);
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up) {
+        return false;
+    }
+    const bool menuKey = msg.wParam == VK_APPS && !control && !alt;
+    const bool shiftF10 = msg.wParam == VK_F10 && shift && !control && !alt;
+    if (menuKey || shiftF10) {
+        if (down && !(msg.lParam & (1 << 30))) {
+            showCardMenuFromKeyboard(*this);
+        }
+        return true;
+    }
+    if (msg.wParam == 'C' && shift && control && !alt && msg.message == WM_KEYDOWN) {
+        if (!(msg.lParam & (1 << 30))) {
+            copyCardImage(*this);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool MainWindow::preTranslateMessage(const MSG& msg) {
-    if (!hwnd_ || msg.message != WM_KEYDOWN || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) {
+    if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) {
+        return false;
+    }
+    if (cardShortcut(msg)) {
+        return true;
+    }
+    if (msg.message != WM_KEYDOWN) {
         return false;
     }
     if (onPasteKey(*this, msg)) {
@@ -310,6 +344,23 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CONTEXTMENU: {
+        // Right-click anywhere on the card (its labels and portrait included).
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT card{};
+        GetWindowRect(cardCanvas.hwnd(), &card);
+        if (lParam == -1) {
+            const HWND from = reinterpret_cast<HWND>(wParam);
+            if (from == cardCanvas.hwnd() || IsChild(cardCanvas.hwnd(), from) || from == portraitBox.hwnd()) {
+                showCardMenuFromKeyboard(*this);
+                return 0;
+            }
+        } else if (PtInRect(&card, at)) {
+            showCardMenu(*this, at);
+            return 0;
+        }
+        return WindowBase::handleMessage(message, wParam, lParam);
+    }
     case WM_APP_COMBO_SELECTED:
         frameChoicePending_ = false;
         applyFrame(*this);

@@ -17,7 +17,8 @@ public:
     // Builds the window and its controls without the created handler (for tests).
     bool build();
 
-    // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, Ctrl+V.
+    // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, Ctrl+V,
+    // and the card's shortcuts (Shift+F10, the Menu key, Ctrl+Shift+C).
     // True when the message was consumed.
     bool preTranslateMessage(const MSG& msg);
 
@@ -83,6 +84,7 @@ private:
     void onCommand(HWND control, UINT code);
     LRESULT onNotify(const NMHDR& header);
     void moveFocus(bool backwards);
+    bool cardShortcut(const MSG& msg);
 
     // A camp or health choice whose event is posted and has not run yet.
     bool frameChoicePending_ = false;

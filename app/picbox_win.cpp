@@ -226,44 +226,48 @@ void PicBox::paint(HDC dc) const {
         gdi::SelectGuard selected(dc, brush);
         PatBlt(dc, 0, 0, client.width, client.height, PATCOPY);
     }
-    if (!decoded_) {
-        return;
-    }
-    gdi::MemoryDc source(CreateCompatibleDC(dc));
-    gdi::SelectGuard pictureSelected(source.get(), decoded_.bitmap.get());
-    const PlacedRect to = placePicture(displayMode_, decoded_.natural, client);
-    const PictureSize from = decoded_.decoded;
-    if (to.width == from.width && to.height == from.height) {
-        BitBlt(dc, to.x, to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
-        return;
-    }
-    const gdi::Bitmap& picture = stretched(dc, source.get(), to);
+    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_);
+}
+
+gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
+    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
+    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, to.width, to.height));
+    gdi::MemoryDc target(CreateCompatibleDC(dc));
+    gdi::SelectGuard selected(target.get(), stretched.get());
+    SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
+    SetBrushOrgEx(target.get(), 0, 0, nullptr); // HALFTONE needs it set after the mode
+    StretchBlt(target.get(), 0, 0, to.width, to.height, source, 0, 0, from.width, from.height, SRCCOPY);
+    return stretched;
+}
+
+void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
+                 StretchedPicture* keep) {
     if (!picture) {
         return;
     }
-    gdi::MemoryDc shown(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(shown.get(), picture.get());
-    BitBlt(dc, to.x, to.y, to.width, to.height, shown.get(), 0, 0, SRCCOPY);
-}
-
-// The decoded picture stretched to `to`'s size, made again when the size or the
-// display's depth changed.
-const gdi::Bitmap& PicBox::stretched(HDC dc, HDC source, const PlacedRect& to) const {
-    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
-    if (stretched_ && stretchedDeep_ == deep && stretchedRect_.width == to.width &&
-        stretchedRect_.height == to.height) {
-        return stretched_;
+    gdi::MemoryDc source(CreateCompatibleDC(dc));
+    gdi::SelectGuard pictureSelected(source.get(), picture.bitmap.get());
+    const PlacedRect to = placePicture(displayMode, picture.natural, client);
+    const PictureSize from = picture.decoded;
+    if (to.width == from.width && to.height == from.height) {
+        BitBlt(dc, x + to.x, y + to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
+        return;
     }
-    stretched_.reset(CreateCompatibleBitmap(dc, to.width, to.height));
-    stretchedRect_ = to;
-    stretchedDeep_ = deep;
-    gdi::MemoryDc target(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(target.get(), stretched_.get());
-    SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(target.get(), 0, 0, nullptr); // HALFTONE needs it set after the mode
-    StretchBlt(target.get(), 0, 0, to.width, to.height, source, 0, 0, decoded_.decoded.width,
-               decoded_.decoded.height, SRCCOPY);
-    return stretched_;
+    StretchedPicture fresh;
+    StretchedPicture& stretched = keep ? *keep : fresh;
+    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
+    if (!stretched.bitmap || stretched.deep != deep || stretched.rect.width != to.width ||
+        stretched.rect.height != to.height) {
+        stretched.bitmap = stretchPicture(dc, source.get(), from, to);
+        stretched.rect = to;
+        stretched.deep = deep;
+    }
+    if (!stretched.bitmap) {
+        return;
+    }
+    gdi::MemoryDc shown(CreateCompatibleDC(dc));
+    gdi::SelectGuard selected(shown.get(), stretched.bitmap.get());
+    BitBlt(dc, x + to.x, y + to.y, to.width, to.height, shown.get(), 0, 0, SRCCOPY);
 }
 
 LRESULT PicBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,23 @@
 
 #include <memory>
 
+// The decoded picture stretched to `to`'s size as the screen shows it (halftone on a deep
+// display), in a bitmap compatible with dc.
+gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to);
+// A picture as last stretched for the screen, kept by its box: the labels above the
+// portrait repaint parts of it on every keystroke, and stretching a large picture each
+// time costs far more than copying the result.
+struct StretchedPicture {
+    gdi::Bitmap bitmap;
+    PlacedRect rect;
+    bool deep = false;
+    void reset() { bitmap.reset(); }
+};
+// Draws a decoded picture at (x, y) of dc as a box of `client` size in this display mode
+// shows it; with `keep`, a stretch made for the same size and depth is reused.
+void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
+                 StretchedPicture* keep = nullptr);
+
 // A picture box showing a picture file held in memory.
 class PicBox : public SelfPaintedWindow {
 public:
@@ -59,7 +76,6 @@ private:
     void showFrame(int frame);
     void invalidateWithWindowsAbove();
     COLORREF backgroundRgb() const;
-    const gdi::Bitmap& stretched(HDC dc, HDC source, const PlacedRect& to) const;
 
     int border_ = 0;
     COLORREF backgroundColour_ = kButtonFace;
@@ -70,10 +86,5 @@ private:
     DecodedPicture decoded_;
     std::unique_ptr<GifAnimation> animation_;
     int frame_ = 0;
-    // The picture as last stretched for the screen: the labels above the portrait
-    // repaint parts of it on every keystroke, and stretching a large picture each time
-    // costs far more than copying the result.
-    mutable gdi::Bitmap stretched_;
-    mutable PlacedRect stretchedRect_;
-    mutable bool stretchedDeep_ = false;
+    mutable StretchedPicture stretched_;
 };

@@ -5,6 +5,26 @@
 #include "app/window_base_win.h"
 
 #include <string>
+#include <vector>
+
+struct CardText;
+
+// How the card's texts are drawn: the label's paint, and the card renderer at any size.
+struct LabelDrawing {
+    int effectStepX = 1, effectStepY = 1; // how far one pixel of a shadow offset reaches
+    // When set, the lines to draw from the top, one below the other, in place of the
+    // text wrapped at the rectangle's width.
+    const std::vector<std::string>* lines = nullptr;
+};
+// Draws text in r over what dc holds, in its font (the default GUI font when the record
+// is not 60 bytes), colour, alignment, wrapping and effect. The font's lfHeight is used as
+// given; clipping to the label is the caller's.
+void drawLabelText(HDC dc, RECT r, const CardText& text, const LabelDrawing& drawing = {});
+// Where DrawText breaks a wrapped text in r with dc's font: the lines, as substrings of the
+// text (line breaks left out). Empty for an empty text.
+std::vector<std::string> wrappedLines(HDC dc, const RECT& r, const CardText& text);
+// The font a label creates from its record; null for the default GUI font.
+HFONT createLabelFont(const std::string& record);
 
 class TransLabel : public SelfPaintedWindow {
 public:
@@ -51,6 +71,9 @@ public:
 
     // Draws the text into dc over what is there (the label's client rectangle).
     void paintLabel(HDC dc) const;
+    // Everything the card renderer needs to draw the label's text; rect is the label's
+    // place in its parent.
+    CardText look() const;
     void paint(HDC dc) const override { paintLabel(dc); }
     // Repaints, bottom first, everything beneath the label, then queues the label's own paint.
     void refreshLabelArea();

@@ -610,3 +610,7 @@ void TrueColourPanel::setBackImageFromBytes(std::string_view bytes) {
 }
 
 void TrueColourPanel::setBackType(int type) { setProperty(kBackType, type); }
+
+const ScaledImage* scaledBackImage(GpImage* image, int width, int height, int backType) {
+    return scaledImageFor(image, width, height, backType);
+}

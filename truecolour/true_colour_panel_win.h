@@ -77,3 +77,8 @@ void composeImage(HWND w, HDC dc, Gdiplus::GpImage* image, const RECT* area = nu
 void composeImageReference(HWND w, HDC dc, Gdiplus::GpImage* image);
 Gdiplus::GpImage* selectStateImage(HWND control);
 void redraw(HWND w);
+
+struct ScaledImage;
+// An image from decodeImage as a panel of this size and back type shows it: the very
+// pixels every paint blends (null for other images). Valid while the image lives.
+const ScaledImage* scaledBackImage(Gdiplus::GpImage* image, int width, int height, int backType);

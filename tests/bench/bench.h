@@ -19,6 +19,13 @@ namespace bench {
 // Milliseconds since an arbitrary start, at the best resolution the system has.
 double nowMs();
 
+// The process's memory: working set and private bytes only, as Wine 8 counts no GDI,
+// USER or kernel handles.
+struct Usage {
+    double workingSetMb = 0, privateMb = 0;
+};
+Usage usageNow();
+
 // Dispatches every pending message (paints included) until none is left.
 void drain();
 

@@ -211,6 +211,16 @@ def set_clipboard(text):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def clear_folder(folder):
+    """Removes the files a previous run left in folder, read-only ones included."""
+    import stat
+    for name in os.listdir(folder):
+        p = os.path.join(folder, name)
+        if os.path.isfile(p):
+            os.chmod(p, stat.S_IWUSR | stat.S_IRUSR)
+            os.remove(p)
+
+
 def check(cond, message):
     if not cond:
         print("FAIL:", message)

@@ -153,11 +153,7 @@ def check_bmp_header(data):
 def main():
     args = e2e.parse_args()
     out = os.path.abspath(args.out)
-    for name in os.listdir(out):
-        p = os.path.join(out, name)
-        if os.path.isfile(p):
-            os.chmod(p, stat.S_IWUSR | stat.S_IRUSR)
-            os.remove(p)
+    e2e.clear_folder(out)
     portrait = os.path.join(out, "portrait.jpg")
     Image.new("RGB", (305, 400), PORTRAIT_RGB).save(portrait, quality=95)
     card = os.path.join(out, "card.jpg")

@@ -1,0 +1,258 @@
+#include "editor/card_image/card_export_win.h"
+
+#include "app/main_window_win.h"
+#include "app/dialog_filter.h"
+#include "editor/card_image/card_encoders.h"
+#include "editor/card_image/card_renderer_win.h"
+#include "editor/card_image/export_format.h"
+#include "editor/file_io_win.h"
+#include "editor/text_to_integer.h"
+#include "truecolour/gdiplus_win.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum MenuCommand : UINT { kExportPrint = 1, kExportPrint2x, kCopy };
+
+// {557CF406-1A04-11D3-9A73-0000F81EF32E}: GDI+'s PNG encoder.
+const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+
+// The export dialog remembers its last file and format while the program runs.
+struct ExportDialogState {
+    std::string fileName;
+    DWORD filterIndex = 1;
+};
+ExportDialogState& exportDialogState() {
+    static ExportDialogState state;
+    return state;
+}
+
+HWND ownerOf(MainWindow& window) {
+    return IsWindow(window.hwnd()) ? window.hwnd() : nullptr;
+}
+
+void reportFailure(MainWindow& window, const std::string& text, const char* title) {
+    MessageBoxA(ownerOf(window), text.c_str(), title, MB_OK | MB_ICONERROR);
+}
+
+bool isAnsiLeadByte(unsigned char byte) {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
+
+// The chosen path and format, or false when the user cancelled.
+bool askExportFile(MainWindow& window, std::string& path, ExportFormat& format) {
+    ExportDialogState& state = exportDialogState();
+    const std::string filter = buildDialogFilter(kExportFilter, isAnsiLeadByte);
+    std::vector<char> file(32768, '\0');
+    std::copy_n(state.fileName.begin(), std::min(state.fileName.size(), file.size() - 1), file.begin());
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = ownerOf(window);
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = state.filterIndex;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn)) {
+        return false;
+    }
+    state.fileName = file.data();
+    state.filterIndex = ofn.nFilterIndex;
+    format = exportFormatOfFilter(ofn.nFilterIndex);
+    path = exportFileName(state.fileName, format);
+    // The dialog asked about the name as typed; a name it never saw is asked about here.
+    if (path != state.fileName && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const std::string question = path + " 已存在。\r\n要替换它吗？";
+        if (MessageBoxA(ownerOf(window), question.c_str(), "确认另存为", MB_YESNO | MB_ICONWARNING) !=
+            IDYES) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string encode(const CardPixels& pixels, ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Jpeg:
+        return encodeCardJpeg(pixels);
+    case ExportFormat::Bmp:
+        return encodeCardBmp(pixels);
+    case ExportFormat::Png:
+    default:
+        return encodeCardPng(pixels);
+    }
+}
+
+// Global memory holding bytes, for the clipboard; null when there is no memory.
+HGLOBAL globalCopy(const char* bytes, size_t size) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory) {
+        return nullptr;
+    }
+    void* p = GlobalLock(memory);
+    if (!p) {
+        GlobalFree(memory);
+        return nullptr;
+    }
+    std::copy(bytes, bytes + size, static_cast<char*>(p));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// Hands the memory to the clipboard, which owns it from then on.
+bool putOnClipboard(UINT format, HGLOBAL memory) {
+    if (!memory) {
+        return false;
+    }
+    if (!SetClipboardData(format, memory)) {
+        GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
+CardRect rectInCanvas(HWND w, HWND canvas) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(HWND_DESKTOP, canvas, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+CardModel readCardModel(MainWindow& window) {
+    CardModel model;
+    const TransLabel* labels[] = {&window.titleLabel,      &window.nameLabel,       &window.skill1NameLabel,
+                                  &window.skill2NameLabel, &window.skill1NoteLabel, &window.skill2NoteLabel};
+    for (size_t i = 0; i < model.texts.size(); ++i) {
+        model.texts[i] = labels[i]->look();
+    }
+    model.titleOffset = textToInteger(window.titleOffsetEdit.text());
+    model.nameOffset = textToInteger(window.nameOffsetEdit.text());
+    model.camp = window.campCombo.selectionIndex();
+    model.health = window.healthCombo.selectionIndex();
+    model.portrait = window.portraitBox.picture();
+    model.portraitBox = rectInCanvas(window.portraitBox.hwnd(), window.cardCanvas.hwnd());
+    return model;
+}
+
+std::string encodeCardPng(const CardPixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.argb.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height)) {
+        return {};
+    }
+    // Straight alpha: what PNG stores, so the encoder has nothing to convert.
+    const std::vector<unsigned char> rgba = unpremultiplyToRgba(pixels);
+    std::vector<unsigned char> bgra(rgba.size());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        bgra[i] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i];
+        bgra[i + 3] = rgba[i + 3];
+    }
+    GpBitmap* bitmap = nullptr;
+    if (gp::GdipCreateBitmapFromScan0(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppARGB,
+                                      bgra.data(), &bitmap) != Gdiplus::Ok) {
+        return {};
+    }
+    gdi::Image owner(bitmap);
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) {
+        return {};
+    }
+    std::string bytes;
+    if (gp::GdipSaveImageToStream(bitmap, stream, &kPngEncoder, nullptr) == Gdiplus::Ok) {
+        HGLOBAL memory = nullptr;
+        STATSTG stat{};
+        if (SUCCEEDED(GetHGlobalFromStream(stream, &memory)) &&
+            SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
+            if (const void* p = GlobalLock(memory)) {
+                bytes.assign(static_cast<const char*>(p), static_cast<size_t>(stat.cbSize.QuadPart));
+                GlobalUnlock(memory);
+            }
+        }
+    }
+    stream->Release();
+    return bytes;
+}
+
+bool writeCardImage(const std::string& path, const CardPixels& card, ExportFormat format) {
+    const std::string bytes = encode(card, format);
+    return !bytes.empty() && writeWholeFile(path, bytes);
+}
+
+void showCardMenu(MainWindow& window, POINT screen) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) {
+        return;
+    }
+    AppendMenuA(menu, MF_STRING, kExportPrint, "导出高清图片 (741×1039)…");
+    AppendMenuA(menu, MF_STRING, kExportPrint2x, "导出超清图片 (1482×2078)…");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片\tCtrl+Shift+C");
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         screen.x, screen.y, 0, window.hwnd(), nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kExportPrint:
+        exportCardImage(window, kPrintCard);
+        break;
+    case kExportPrint2x:
+        exportCardImage(window, kPrint2xCard);
+        break;
+    case kCopy:
+        copyCardImage(window);
+        break;
+    default:
+        break;
+    }
+}
+
+void showCardMenuFromKeyboard(MainWindow& window) {
+    RECT r{};
+    GetWindowRect(window.cardCanvas.hwnd(), &r);
+    showCardMenu(window, {r.left + 24, r.top + 24});
+}
+
+void exportCardImage(MainWindow& window, CardSize size) {
+    std::string path;
+    ExportFormat format = ExportFormat::Png;
+    if (!askExportFile(window, path, format)) {
+        return;
+    }
+    const CardModel model = readCardModel(window);
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    const bool written = writeCardImage(path, renderCard(model, size), format);
+    SetCursor(previous);
+    if (!written) {
+        reportFailure(window, "无法导出图片：\r\n" + path, "导出失败");
+    }
+}
+
+void copyCardImage(MainWindow& window) {
+    const CardPixels card = renderCard(readCardModel(window), kPrintCard);
+    const std::string png = encodeCardPng(card);
+    const std::string bmp = encodeCardBmp(card);
+    // A DIB on the clipboard is the BMP file without its 14-byte file header.
+    constexpr size_t kFileHeader = 14;
+    if (png.empty() || bmp.size() <= kFileHeader) {
+        reportFailure(window, "无法复制卡牌图片。", "复制失败");
+        return;
+    }
+    if (!OpenClipboard(window.hwnd())) {
+        reportFailure(window, "剪贴板正被其他程序占用，无法复制卡牌图片。", "复制失败");
+        return;
+    }
+    EmptyClipboard();
+    const bool dib = putOnClipboard(CF_DIB, globalCopy(bmp.data() + kFileHeader, bmp.size() - kFileHeader));
+    const UINT pngFormat = RegisterClipboardFormatA("PNG");
+    const bool pngDone = pngFormat != 0 && putOnClipboard(pngFormat, globalCopy(png.data(), png.size()));
+    CloseClipboard();
+    if (!dib || !pngDone) {
+        reportFailure(window, "无法复制卡牌图片。", "复制失败");
+    }
+}

@@ -1,0 +1,89 @@
+// Print-quality export: rendering the card at print size and twice it, encoding it, and
+// memory over 100 exports and 100 copies, against the spec'd save's capture of the screen.
+#include "app/main_window_win.h"
+#include "app/shell_win.h"
+#include "editor/card_image/card_encoders.h"
+#include "editor/card_image/card_export_win.h"
+#include "editor/card_image/card_renderer_win.h"
+#include "editor/file_io_win.h"
+#include "editor/handlers_win.h"
+#include "editor/save_card_win.h"
+#include "tests/bench/bench.h"
+#include "tests/support/jpeg_files.h"
+#include "truecolour/true_colour_panel_win.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+std::string scratchPath(const char* name) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + name;
+}
+
+void growth(bench::Report& report, const std::string& what, int times, const std::function<void()>& step) {
+    step();
+    const bench::Usage first = bench::usageNow();
+    for (int i = 1; i < times; ++i) {
+        step();
+    }
+    const bench::Usage last = bench::usageNow();
+    report.derived("working set after the first of " + what, "MB", first.workingSetMb);
+    report.derived("working set growth, " + what + " vs first", "MB", last.workingSetMb - first.workingSetMb);
+    report.derived("private bytes growth, " + what + " vs first", "MB", last.privateMb - first.privateMb);
+}
+
+} // namespace
+
+TARVOK_BENCH("print export") {
+    framePanel = new TrueColourPanel();
+    MainWindow window;
+    if (!window.build()) {
+        return;
+    }
+    showDefaultFrame(window);
+    ShowWindow(window.hwnd(), SW_SHOWNORMAL);
+    window.titleEdit.setText("天下无双");
+    window.nameEdit.setText("关羽");
+    window.skill1NameEdit.setText("武圣");
+    window.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出，出牌阶段限一次。");
+    window.skill2NameEdit.setText("义绝");
+    window.skill2NoteEdit.setText("Each turn deal one damage to a hero of your choice and draw a card");
+    window.portraitBox.setPicture(picture_files::blocksJpeg(1600, 2100, 16));
+    applyFrame(window);
+    for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
+        bench::drain();
+    }
+    const CardModel model = readCardModel(window);
+
+    bench::time(report, "spec'd save: capture of cardCanvas (336x487)", 20,
+                [&] { captureWindowImage(window.cardCanvas.hwnd()); });
+    CardPixels print, twice;
+    bench::time(report, "render 336x487 (screen size)", 10, [&] { renderCard(model, kScreenCard); });
+    bench::time(report, "render 741x1039 (print)", 10, [&] { print = renderCard(model, kPrintCard); });
+    bench::time(report, "render 1482x2078 (print 2x)", 5, [&] { twice = renderCard(model, kPrint2xCard); });
+    const double capture = report.median("spec'd save: capture of cardCanvas (336x487)");
+    if (capture > 0) {
+        report.derived("render print / capture", "x", report.median("render 741x1039 (print)") / capture);
+        report.derived("render print 2x / capture", "x",
+                       report.median("render 1482x2078 (print 2x)") / capture);
+    }
+    bench::time(report, "encode PNG 741x1039", 5, [&] { encodeCardPng(print); });
+    bench::time(report, "encode JPEG q95 4:4:4 741x1039", 5, [&] { encodeCardJpeg(print); });
+    bench::time(report, "encode BMP 741x1039", 5, [&] { encodeCardBmp(print); });
+    bench::time(report, "encode PNG 1482x2078", 3, [&] { encodeCardPng(twice); });
+    bench::time(report, "encode JPEG q95 4:4:4 1482x2078", 3, [&] { encodeCardJpeg(twice); });
+
+    const std::string path = scratchPath("tvk-export-bench.png");
+    growth(report, "100 print PNG exports", 100,
+           [&] { writeCardImage(path, renderCard(readCardModel(window), kPrintCard), ExportFormat::Png); });
+    DeleteFileA(path.c_str());
+    growth(report, "100 copies", 100, [&] { copyCardImage(window); });
+
+    DestroyWindow(window.hwnd());
+    bench::drain();
+    delete framePanel;
+    framePanel = nullptr;
+}
