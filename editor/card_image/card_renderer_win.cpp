@@ -8,6 +8,7 @@
 #include "editor/trans_label_win.h"
 #include "truecolour/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/premultiplied_blend.h"
 #include "truecolour/true_colour_panel_win.h"
 
@@ -106,13 +107,13 @@ void blendRows(CardPixels& card, const uint32_t* frame, size_t stride) {
 
 // The frame the screen shows: the panel's own pre-scaled copy of its image.
 void blendScreenFrame(CardPixels& card, std::string_view bytes) {
-    GpImage* image = decodedImages::decodeForPanels(bytes);
-    decodedImages::hold(image);
+    GpImage* image = panelImages::decodeForPanels(bytes);
+    panelImages::hold(image);
     if (const ScaledImage* scaled = scaledBackImage(image, card.width, card.height, kStretch)) {
         GdiFlush();
         blendRows(card, scaled->bits, static_cast<size_t>(scaled->width));
     }
-    decodedImages::letGo(image);
+    panelImages::letGo(image);
 }
 
 void blendFrame(CardPixels& card, const CardModel& model, CardSize size) {
