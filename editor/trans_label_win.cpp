@@ -393,7 +393,12 @@ void TransLabel::refreshLabelArea() {
 }
 
 void TransLabel::refreshScreenArea(const RECT& s) {
-    HWND top = repaintRoot(hwnd_);
+    repaintScreenArea(hwnd_, s);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void repaintScreenArea(HWND inside, const RECT& s) {
+    HWND top = repaintRoot(inside);
 
     RECT inTop = s;
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
@@ -411,7 +416,6 @@ void TransLabel::refreshScreenArea(const RECT& s) {
         MapWindowPoints(HWND_DESKTOP, *it, reinterpret_cast<POINT*>(&overlap), 2);
         RedrawWindow(*it, &overlap, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ERASENOW);
     }
-    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 LRESULT TransLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
