@@ -5,11 +5,14 @@
 
 namespace {
 
-bool empty(PictureSize s) { return s.width <= 0 || s.height <= 0; }
+bool empty(PictureSize s) {
+    return s.width <= 0 || s.height <= 0;
+}
 
 // One axis of the blit: the whole source pixels [first, last) that [from, to) touches,
 // and where their edges land when [from, to) fills `length` box pixels.
-void blitAxis(double from, double to, int size, int length, int* source, int* sourceLength, int* at, int* atLength) {
+void blitAxis(double from, double to, int size, int length, int* source, int* sourceLength, int* at,
+              int* atLength) {
     const double a = std::clamp(from, 0.0, 1.0) * size, b = std::clamp(to, 0.0, 1.0) * size;
     const int first = std::clamp(static_cast<int>(std::floor(a)), 0, size - 1);
     const int last = std::clamp(static_cast<int>(std::ceil(b)), first + 1, size);
@@ -28,7 +31,8 @@ double coverScale(PictureSize picture, PictureSize box) {
     if (empty(picture) || empty(box)) {
         return 0;
     }
-    return std::max(static_cast<double>(box.width) / picture.width, static_cast<double>(box.height) / picture.height);
+    return std::max(static_cast<double>(box.width) / picture.width,
+                    static_cast<double>(box.height) / picture.height);
 }
 
 PictureView coverView(PictureSize picture, PictureSize box) {
@@ -102,6 +106,7 @@ RegionBlit regionBlit(const PictureRegion& region, PictureSize picture, PictureS
         return b;
     }
     blitAxis(region.left, region.right, picture.width, box.width, &b.sourceX, &b.sourceWidth, &b.x, &b.width);
-    blitAxis(region.top, region.bottom, picture.height, box.height, &b.sourceY, &b.sourceHeight, &b.y, &b.height);
+    blitAxis(region.top, region.bottom, picture.height, box.height, &b.sourceY, &b.sourceHeight, &b.y,
+             &b.height);
     return b;
 }

@@ -23,8 +23,8 @@ struct PictureView {
     double left = 0, top = 0;
 };
 
-constexpr double kZoomStep = 1.1;  // one notch of the wheel
-constexpr double kMostZoom = 8.0;  // times the cover scale
+constexpr double kZoomStep = 1.1; // one notch of the wheel
+constexpr double kMostZoom = 8.0; // times the cover scale
 
 // The smallest scale that fills the box with the aspect kept (0 for an empty picture or box).
 double coverScale(PictureSize picture, PictureSize box);
@@ -35,7 +35,8 @@ PictureView clampView(PictureView view, PictureSize picture, PictureSize box);
 // Zooms by factor about the box point (x, y), which keeps showing the same picture point
 // unless the limits (cover to kMostZoom times cover) or the edges stop it. A stretched
 // view starts from cover.
-PictureView zoomView(PictureView view, PictureSize picture, PictureSize box, double factor, double x, double y);
+PictureView zoomView(PictureView view, PictureSize picture, PictureSize box, double factor, double x,
+                     double y);
 // Moves the picture by (dx, dy) box pixels, as far as its edges allow. A stretched view
 // starts from cover.
 PictureView panView(PictureView view, PictureSize picture, PictureSize box, double dx, double dy);

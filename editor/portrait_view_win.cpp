@@ -97,7 +97,9 @@ void panPortrait(MainWindow& window, int dx, int dy) {
     showView(window, panView(box.view(), box.naturalSize(), boxSize(window), dx, dy));
 }
 
-void restorePortrait(MainWindow& window) { showView(window, PictureView{}); }
+void restorePortrait(MainWindow& window) {
+    showView(window, PictureView{});
+}
 
 bool onCardMouse(MainWindow& window, const MSG& msg) {
     DragState& state = drag();

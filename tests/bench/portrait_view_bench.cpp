@@ -13,7 +13,9 @@ namespace {
 constexpr int kSteps = 1000;
 
 // In for twenty notches (8x is 22), then out again: every step changes the view.
-double notchAt(int i) { return (i / 20) % 2 == 0 ? kZoomStep : 1 / kZoomStep; }
+double notchAt(int i) {
+    return (i / 20) % 2 == 0 ? kZoomStep : 1 / kZoomStep;
+}
 
 } // namespace
 

@@ -47,7 +47,13 @@ TEST(PictureView, ZoomKeepsThePointUnderThePointerWithinTheLimits) {
         {"in about the top-left corner", {false, 1.0, -247.5, 0}, 1.1, 0, 0, 1.1, -272.25, 0},
         {"out from the stretch stops at cover", {}, 1 / 1.1, 100, 100, 1.0, -247.5, 0},
         {"out below cover stops at cover and clamps", {false, 1.1, -440, -40}, 0.5, 0, 0, 1.0, -400, 0},
-        {"in past eight times stops there", {false, 7.9, -100, -100}, 1.1, 0, 0, 8.0, -101.26582278481013,
+        {"in past eight times stops there",
+         {false, 7.9, -100, -100},
+         1.1,
+         0,
+         0,
+         8.0,
+         -101.26582278481013,
          -101.26582278481013},
         {"in at the right edge stays inside", {false, 2.0, -1295, 0}, 1.1, 305, 400, 2.2, -1455, -40},
     };
@@ -115,7 +121,7 @@ TEST(PictureView, RegionAndItsBlit) {
     EXPECT_EQ(half.sourceX, 123);
     EXPECT_EQ(half.sourceWidth, 154); // columns 123 to 276 cover 123.75 to 276.25
     EXPECT_EQ(half.x, -2);            // -0.75 × 2 = -1.5, rounded away from zero
-    EXPECT_EQ(half.width, 309); // to 276.25 × 2 + 2 = 306.5, rounded up
+    EXPECT_EQ(half.width, 309);       // to 276.25 × 2 + 2 = 306.5, rounded up
     EXPECT_EQ(half.y, 0);
     EXPECT_EQ(half.sourceHeight, 200);
     EXPECT_EQ(half.height, 400);
