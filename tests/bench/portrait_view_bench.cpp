@@ -52,6 +52,28 @@ TARVOK_BENCH("portrait view") {
         report.sample("repaint after one drag step of 3 pixels", "ms", bench::nowMs() - start);
     }
 
+    // Of that, the portrait box's own part: the part shown stretched anew and drawn.
+    {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP target = CreateCompatibleBitmap(screen, 305, 400);
+        HGDIOBJ old = SelectObject(memory, target);
+        for (int i = 0; i < 200; ++i) {
+            const int d = (i / 10) % 2 == 0 ? 3 : -3;
+            PictureView v = w.portraitBox.view();
+            v.left += d;
+            const double start = bench::nowMs();
+            w.portraitBox.setView(v);
+            w.portraitBox.paint(memory);
+            GdiFlush();
+            report.sample("of which the portrait box's paint", "ms", bench::nowMs() - start);
+        }
+        SelectObject(memory, old);
+        DeleteObject(target);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+
     restorePortrait(w);
     bench::drain();
     const bench::Usage before = bench::usageNow();
