@@ -39,6 +39,12 @@ def wait_positions(tool, out, name, test, timeout=10):
         time.sleep(0.4)
 
 
+def menu(tool, downs):
+    tool.click(BOX[0] + 150, BOX[1] + 420, button=3)
+    time.sleep(0.5)
+    tool.key(*(["Down"] * downs), "Return")
+
+
 def main():
     args = parse_args()
     png = os.path.join(args.out, "portrait.png")
@@ -49,7 +55,8 @@ def main():
         subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-i", png], check=True,
                        timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         tool.focus()
-        tool.key("ctrl+v")
+        # Pasted through the card's menu: export, export 2x, copy, then paste.
+        menu(tool, 4)
         # Stretched: box point (x, y) shows picture point (2x, 2y).
         stretched = [(2 * x, 2 * y) for x, y in SAMPLES]
         near = lambda got, want, tol=8: all(abs(a - c) <= tol and abs(b - d) <= tol
@@ -82,6 +89,15 @@ def main():
         xdo("click", "--repeat", "2", "--delay", "80", "1")
         restored = wait_positions(tool, args.out, "restored", lambda got: near(got, stretched))
         check(near(restored, stretched), f"a double-click restores the stretch ({restored})")
+
+        # The menu's zoom works about the portrait's middle, and its restore gives the stretch back.
+        menu(tool, 6)
+        middle_want = [(round((x + 15.25) / 0.55), round((y + 20) / 0.55)) for x, y in SAMPLES]
+        middle = wait_positions(tool, args.out, "menu_zoom", lambda got: near(got, middle_want))
+        check(near(middle, middle_want), f"放大 zooms about the middle ({middle}, want {middle_want})")
+        menu(tool, 5)
+        restored = wait_positions(tool, args.out, "menu_restore", lambda got: near(got, stretched))
+        check(near(restored, stretched), f"还原图片 restores the stretch ({restored})")
     finally:
         tool.close()
 
