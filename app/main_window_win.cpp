@@ -5,6 +5,7 @@
 #include "app/update_check_win.h"
 #include "editor/card_image/card_export_win.h"
 #include "editor/handlers_win.h"
+#include "editor/portrait_view_win.h"
 #include "editor/portrait_win.h"
 
 #include <commctrl.h>
@@ -251,7 +252,7 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
     if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) {
         return false;
     }
-    if (cardShortcut(msg)) {
+    if (cardShortcut(msg) || onCardMouse(*this, msg)) {
         return true;
     }
     if (msg.message != WM_KEYDOWN) {

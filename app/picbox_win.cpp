@@ -103,6 +103,7 @@ COLORREF PicBox::backgroundRgb() const {
 
 void PicBox::setPicture(const std::string& bytes) {
     picture_ = bytes;
+    view_ = {};
     stopAnimation();
     decoded_ = {};
     stretched_.reset();
@@ -122,6 +123,7 @@ bool PicBox::replacePicture(const std::string& bytes) {
     }
     stopAnimation();
     picture_ = bytes;
+    view_ = {};
     decoded_ = std::move(decoded);
     animation_ = std::move(animation);
     frame_ = 0;
@@ -219,6 +221,14 @@ void PicBox::invalidateWithWindowsAbove() {
     RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
+void PicBox::setView(const PictureView& view) {
+    view_ = clampView(view, decoded_.natural, clientSize(hwnd_));
+}
+
+PictureRegion PicBox::shownRegion() const {
+    return viewRegion(view_, decoded_.natural, clientSize(hwnd_));
+}
+
 void PicBox::paint(HDC dc) const {
     const PictureSize client = clientSize(hwnd_);
     gdi::Brush own;
@@ -233,7 +243,7 @@ void PicBox::paint(HDC dc) const {
         gdi::SelectGuard selected(dc, brush);
         PatBlt(dc, 0, 0, client.width, client.height, PATCOPY);
     }
-    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_);
+    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_, shownRegion());
 }
 
 gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
@@ -247,16 +257,34 @@ gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRec
     return stretched;
 }
 
+namespace {
+// The part `region` of the picture in `source` stretched over a box of `client` size.
+gdi::Bitmap stretchRegion(HDC dc, HDC source, PictureSize from, PictureSize client, const PictureRegion& region) {
+    const RegionBlit b = regionBlit(region, from, client);
+    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
+    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, client.width, client.height));
+    gdi::MemoryDc target(CreateCompatibleDC(dc));
+    gdi::SelectGuard selected(target.get(), stretched.get());
+    SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
+    SetBrushOrgEx(target.get(), 0, 0, nullptr);
+    StretchBlt(target.get(), b.x, b.y, b.width, b.height, source, b.sourceX, b.sourceY, b.sourceWidth,
+               b.sourceHeight, SRCCOPY);
+    return stretched;
+}
+} // namespace
+
 void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
-                 StretchedPicture* keep) {
+                 StretchedPicture* keep, const PictureRegion& region) {
     if (!picture) {
         return;
     }
     gdi::MemoryDc source(CreateCompatibleDC(dc));
     gdi::SelectGuard pictureSelected(source.get(), picture.bitmap.get());
-    const PlacedRect to = placePicture(displayMode, picture.natural, client);
+    const bool part = !region.whole();
+    const PlacedRect to = part ? PlacedRect{0, 0, client.width, client.height}
+                               : placePicture(displayMode, picture.natural, client);
     const PictureSize from = picture.decoded;
-    if (to.width == from.width && to.height == from.height) {
+    if (!part && to.width == from.width && to.height == from.height) {
         BitBlt(dc, x + to.x, y + to.y, to.width, to.height, source.get(), 0, 0, SRCCOPY);
         return;
     }
@@ -264,9 +292,11 @@ void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displa
     StretchedPicture& stretched = keep ? *keep : fresh;
     const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
     if (!stretched.bitmap || stretched.deep != deep || stretched.rect.width != to.width ||
-        stretched.rect.height != to.height) {
-        stretched.bitmap = stretchPicture(dc, source.get(), from, to);
+        stretched.rect.height != to.height || stretched.region != region) {
+        stretched.bitmap = part ? stretchRegion(dc, source.get(), from, client, region)
+                                : stretchPicture(dc, source.get(), from, to);
         stretched.rect = to;
+        stretched.region = region;
         stretched.deep = deep;
     }
     if (!stretched.bitmap) {

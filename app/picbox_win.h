@@ -4,6 +4,7 @@
 #include "app/controls_win.h"
 #include "app/picture_decoding_win.h"
 #include "app/picture_placement.h"
+#include "app/picture_view.h"
 
 #include <memory>
 
@@ -16,13 +17,15 @@ gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRec
 struct StretchedPicture {
     gdi::Bitmap bitmap;
     PlacedRect rect;
+    PictureRegion region;
     bool deep = false;
     void reset() { bitmap.reset(); }
 };
 // Draws a decoded picture at (x, y) of dc as a box of `client` size in this display mode
-// shows it; with `keep`, a stretch made for the same size and depth is reused.
+// shows it; with `keep`, a stretch made for the same size and depth is reused. A region
+// other than the whole picture fills the client area with that part of the picture.
 void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
-                 StretchedPicture* keep = nullptr);
+                 StretchedPicture* keep = nullptr, const PictureRegion& region = {});
 
 // A picture box showing a picture file held in memory.
 class PicBox : public SelfPaintedWindow {
@@ -61,6 +64,12 @@ public:
     void setBackgroundColour(COLORREF colour);
     void setAnimate(bool animate);
 
+    // The part of the picture shown when the user pans and zooms it; a new picture
+    // starts stretched again.
+    const PictureView& view() const { return view_; }
+    void setView(const PictureView& view);
+    PictureRegion shownRegion() const;
+
     void paint(HDC dc) const override;
 
 protected:
@@ -86,5 +95,6 @@ private:
     DecodedPicture decoded_;
     std::unique_ptr<GifAnimation> animation_;
     int frame_ = 0;
+    PictureView view_;
     mutable StretchedPicture stretched_;
 };

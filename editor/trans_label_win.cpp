@@ -425,19 +425,23 @@ void repaintWindowPart(HWND w, const RECT& s) {
 } // namespace
 
 void TransLabel::refreshScreenArea(const RECT& s) {
-    HWND top = repaintRoot(hwnd_);
+    // The label itself paints once, from the queue: drawn beneath as well, its smoothed
+    // text would be drawn over itself and its edges darken.
+    repaintScreenArea(hwnd_, s, hwnd_);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut) {
+    HWND top = repaintRoot(inside);
     repaintTopBackground(top, s);
 
     std::vector<HWND> list;
     collectVisibleWindows(top, list);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        // The label itself paints once, from the queue below: drawn here as well, its
-        // smoothed text would be drawn over itself and its edges darken.
-        if (*it != hwnd_) {
+        if (*it != leaveOut) {
             repaintWindowPart(*it, s);
         }
     }
-    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 LRESULT TransLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

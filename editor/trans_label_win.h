@@ -26,6 +26,10 @@ std::vector<std::string> wrappedLines(HDC dc, const RECT& r, const CardText& tex
 // The font a label creates from its record; null for the default GUI font.
 HFONT createLabelFont(const std::string& record);
 
+// Repaints at once, bottom first, every window of inside's top-level window under the
+// screen rectangle s, but leaveOut.
+void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut = nullptr);
+
 class TransLabel : public SelfPaintedWindow {
 public:
     struct Args {

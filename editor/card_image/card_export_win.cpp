@@ -2,10 +2,13 @@
 
 #include "app/main_window_win.h"
 #include "app/dialog_filter.h"
+#include "app/picture_view.h"
 #include "editor/card_image/card_encoders.h"
 #include "editor/card_image/card_renderer_win.h"
 #include "editor/card_image/export_format.h"
 #include "editor/file_io_win.h"
+#include "editor/portrait_view_win.h"
+#include "editor/portrait_win.h"
 #include "editor/text_to_integer.h"
 #include "truecolour/gdiplus_win.h"
 
@@ -17,7 +20,7 @@
 
 namespace {
 
-enum MenuCommand : UINT { kExportPrint = 1, kExportPrint2x, kCopy };
+enum MenuCommand : UINT { kExportPrint = 1, kExportPrint2x, kCopy, kPaste, kRestore, kZoomIn, kZoomOut };
 
 // {557CF406-1A04-11D3-9A73-0000F81EF32E}: GDI+'s PNG encoder.
 const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
@@ -138,6 +141,8 @@ CardModel readCardModel(MainWindow& window) {
     model.health = window.healthCombo.selectionIndex();
     model.portrait = window.portraitBox.picture();
     model.portraitBox = rectInCanvas(window.portraitBox.hwnd(), window.cardCanvas.hwnd());
+    const PictureRegion shown = window.portraitBox.shownRegion();
+    model.placement = {shown.left, shown.top, shown.right, shown.bottom};
     return model;
 }
 
@@ -195,6 +200,14 @@ void showCardMenu(MainWindow& window, POINT screen) {
     AppendMenuA(menu, MF_STRING, kExportPrint2x, "导出超清图片 (1482×2078)…");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    const bool pictureToPaste = IsClipboardFormatAvailable(RegisterClipboardFormatA("PNG")) ||
+                                IsClipboardFormatAvailable(CF_DIBV5) || IsClipboardFormatAvailable(CF_DIB);
+    AppendMenuA(menu, MF_STRING | (pictureToPaste ? MF_ENABLED : MF_GRAYED), kPaste, "粘贴图片");
+    const UINT picture = window.portraitBox.hasBitmap() ? MF_ENABLED : MF_GRAYED;
+    AppendMenuA(menu, MF_STRING | picture, kRestore, "还原图片");
+    AppendMenuA(menu, MF_STRING | picture, kZoomIn, "放大");
+    AppendMenuA(menu, MF_STRING | picture, kZoomOut, "缩小");
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          screen.x, screen.y, 0, window.hwnd(), nullptr));
     DestroyMenu(menu);
@@ -207,6 +220,18 @@ void showCardMenu(MainWindow& window, POINT screen) {
         break;
     case kCopy:
         copyCardImage(window);
+        break;
+    case kPaste:
+        pastePicture(window);
+        break;
+    case kRestore:
+        restorePortrait(window);
+        break;
+    case kZoomIn:
+        zoomPortrait(window, kZoomStep);
+        break;
+    case kZoomOut:
+        zoomPortrait(window, 1 / kZoomStep);
         break;
     default:
         break;

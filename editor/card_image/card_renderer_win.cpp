@@ -44,7 +44,9 @@ void drawScreenPortrait(CardPixels& card, const CardModel& model, const DecodedP
     if (!canvas.ok()) {
         return;
     }
-    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height});
+    const PortraitPlacement& p = model.placement;
+    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr,
+                {p.sourceLeft, p.sourceTop, p.sourceRight, p.sourceBottom});
     GdiFlush();
     place(card, canvas.bits(), box.width, box.height, static_cast<size_t>(box.width), box.x, box.y);
 }
@@ -72,7 +74,8 @@ void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
     if (model.portrait.empty() || model.portraitBox.width <= 0 || model.portraitBox.height <= 0) {
         return;
     }
-    const bool screen = size == kScreenCard && model.placement.wholePicture();
+    // The screen's size is drawn as the screen's box draws it, pan and zoom included.
+    const bool screen = size == kScreenCard;
     const CardRect box = screen ? model.portraitBox : scaleCardRect(model.portraitBox, size);
     // Enough pixels for the part shown to fill the box.
     const PortraitPlacement& p = model.placement;

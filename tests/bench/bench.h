@@ -30,12 +30,6 @@ Usage usageNow();
 // Dispatches every pending message (paints included) until none is left.
 void drain();
 
-// The process's memory now, in megabytes (Wine 8 counts no GDI, USER or kernel handles).
-struct Usage {
-    double workingSetMb = 0, privateMb = 0;
-};
-Usage usageNow();
-
 class Report {
 public:
     // One measured value of a row; rows keep the order of their first sample.

@@ -1,0 +1,255 @@
+// Panning and zooming the portrait on the card, driven by the mouse messages the card
+// gets, checked by the pixels on the screen: the portrait moves as far as expected, the
+// frame and the texts stay, and the export at the screen's size draws the same view.
+#include "app/picture_view.h"
+#include "app/shell_win.h"
+#include "editor/card_image/card_export_win.h"
+#include "editor/card_image/card_renderer_win.h"
+#include "editor/handlers_win.h"
+#include "editor/portrait_view_win.h"
+#include "tests/support/jpeg_files.h"
+#include "tests/support/picture_files.h"
+#include "tests/wine/window_fixture_win.h"
+#include "truecolour/true_colour_panel_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using testing_support::Pixels;
+using testing_support::ShownMainWindow;
+
+// Every message through the main loop's own route, the card's gestures included.
+void pumpLoop(DWORD ms = 150) {
+    const DWORD end = GetTickCount() + ms;
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            dispatchMessage(msg);
+        }
+        Sleep(1);
+    } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+// 610 × 800, twice the box: each pixel says where it lies (red x / 3, green y / 4).
+std::string positionPicture() {
+    picture_files::Image img(610, 800);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            img.at(x, y) = static_cast<picture_files::Rgb>((x / 3) << 16 | (y / 4) << 8 | 0x80);
+        }
+    }
+    return picture_files::bmp24(img);
+}
+
+// The portrait's place in the canvas, and points of it that show through the frame's
+// window with no text over them (box coordinates).
+constexpr int kBoxX = 14, kBoxY = 59;
+const POINT kSamples[] = {{60, 60}, {150, 100}, {250, 60}, {100, 200}, {220, 220}};
+
+class PortraitViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        framePanel = new TrueColourPanel();
+        ASSERT_TRUE(shown.ok);
+        showDefaultFrame(*shown);
+        MainWindow& w = *shown;
+        w.titleEdit.setText("天下无双");
+        w.nameEdit.setText("关羽");
+        w.skill1NameEdit.setText("武圣");
+        w.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出。");
+        onOffsetSpin(w, OffsetPair::Title, 1);
+        w.portraitBox.setPicture(positionPicture());
+        applyFrame(w);
+        pumpLoop(300);
+    }
+    void TearDown() override {
+        delete framePanel;
+        framePanel = nullptr;
+    }
+    HWND canvas() { return shown->cardCanvas.hwnd(); }
+    Pixels card() {
+        pumpLoop(100);
+        return testing_support::readWindow(canvas());
+    }
+    POINT screenOfBox(int x, int y) {
+        POINT p{kBoxX + x, kBoxY + y};
+        ClientToScreen(canvas(), &p);
+        return p;
+    }
+    void wheel(int x, int y, int notches) {
+        const POINT p = screenOfBox(x, y);
+        // The wheel goes to the focus; the card takes it by where the pointer is.
+        PostMessageA(shown->titleEdit.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
+                     MAKELPARAM(p.x, p.y));
+        pumpLoop();
+    }
+    // A left-drag over the card, starting on a window of the card (a label or the canvas).
+    void dragOn(HWND w, POINT from, int dx, int dy) {
+        POINT c = from;
+        MapWindowPoints(canvas(), w, &c, 1);
+        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        pumpLoop(50);
+        for (int step = 1; step <= 4; ++step) {
+            PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + dx * step / 4, c.y + dy * step / 4));
+            pumpLoop(30);
+        }
+        PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(c.x + dx, c.y + dy));
+        pumpLoop();
+    }
+    ShownMainWindow shown;
+};
+
+// The picture point a pixel of the card shows, from its colour.
+POINT pictureAt(const Pixels& card, POINT box) {
+    const uint32_t c = card.at(kBoxX + box.x, kBoxY + box.y);
+    return {static_cast<LONG>(Pixels::red(c) * 3 + 1), static_cast<LONG>(Pixels::green(c) * 4 + 2)};
+}
+
+// Where a view puts a box point in the picture.
+POINT expectedAt(const PictureView& v, POINT box) {
+    if (v.stretched) {
+        return {box.x * 2, box.y * 2};
+    }
+    return {static_cast<LONG>(std::lround((box.x + 0.5 - v.left) / v.scale)),
+            static_cast<LONG>(std::lround((box.y + 0.5 - v.top) / v.scale))};
+}
+
+void expectShows(const Pixels& card, const PictureView& v, const char* what) {
+    for (const POINT& s : kSamples) {
+        const POINT got = pictureAt(card, s), want = expectedAt(v, s);
+        EXPECT_NEAR(got.x, want.x, 5) << what << " at box " << s.x << "," << s.y;
+        EXPECT_NEAR(got.y, want.y, 6) << what << " at box " << s.x << "," << s.y;
+    }
+}
+
+// Outside the portrait's box lie only the frame and the texts, which no view changes.
+int changedOutsideThePortrait(const Pixels& a, const Pixels& b) {
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const bool inBox = x >= kBoxX && x < kBoxX + 305 && y >= kBoxY && y < kBoxY + 400;
+            changed += !inBox && a.rgb(x, y) != b.rgb(x, y);
+        }
+    }
+    return changed;
+}
+
+TEST_F(PortraitViewTest, OneWheelNotchZoomsAboutThePointer) {
+    const Pixels before = card();
+    expectShows(before, PictureView{}, "stretched");
+    wheel(150, 100, 1);
+    const PictureView v = shown->portraitBox.view();
+    ASSERT_FALSE(v.stretched);
+    EXPECT_DOUBLE_EQ(v.scale, 0.5 * 1.1);
+    // The point under the pointer stays; the others move away from it by a tenth.
+    EXPECT_DOUBLE_EQ(v.left, 150 - 150 * 1.1);
+    EXPECT_DOUBLE_EQ(v.top, 100 - 100 * 1.1);
+    const Pixels after = card();
+    expectShows(after, v, "one notch in");
+    const POINT right = pictureAt(after, {250, 60}), was = pictureAt(before, {250, 60});
+    EXPECT_NEAR(right.x - was.x, 100 / 0.55 - 200, 6) << "a point 100 to the right came 9 box pixels nearer";
+    EXPECT_EQ(changedOutsideThePortrait(before, after), 0);
+}
+
+TEST_F(PortraitViewTest, ADragPansAndStopsAtTheEdges) {
+    wheel(150, 200, 3);
+    const PictureView zoomed = shown->portraitBox.view();
+    const Pixels before = card();
+    // Starting on a text label: the labels pass the drag to the card.
+    dragOn(shown->skill1NoteLabel.hwnd(), {kBoxX + 200, 380}, -40, -24);
+    PictureView v = shown->portraitBox.view();
+    EXPECT_DOUBLE_EQ(v.scale, zoomed.scale);
+    EXPECT_DOUBLE_EQ(v.left, zoomed.left - 40);
+    EXPECT_DOUBLE_EQ(v.top, zoomed.top - 24);
+    const Pixels after = card();
+    expectShows(after, v, "panned");
+    EXPECT_EQ(changedOutsideThePortrait(before, after), 0);
+
+    // Far past the top-left edge: the picture's corner stops at the box's.
+    dragOn(canvas(), {kBoxX + 100, kBoxY + 100}, 400, 400);
+    v = shown->portraitBox.view();
+    EXPECT_DOUBLE_EQ(v.left, 0);
+    EXPECT_DOUBLE_EQ(v.top, 0);
+    expectShows(card(), v, "at the corner");
+}
+
+TEST_F(PortraitViewTest, ADoubleClickOrTheMenusRestoreGivesTheStretchBack) {
+    const Pixels stretched = card();
+    wheel(100, 100, 2);
+    dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 30, -20);
+    ASSERT_FALSE(shown->portraitBox.view().stretched);
+    PostMessageA(shown->nameLabel.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    pumpLoop();
+    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    const Pixels restored = card();
+    int differ = 0;
+    for (size_t i = 0; i < restored.data.size(); ++i) {
+        differ += (restored.data[i] & 0xFFFFFF) != (stretched.data[i] & 0xFFFFFF);
+    }
+    EXPECT_EQ(differ, 0);
+
+    zoomPortrait(*shown, kZoomStep);
+    EXPECT_DOUBLE_EQ(shown->portraitBox.view().scale, 0.55);
+    restorePortrait(*shown);
+    EXPECT_TRUE(shown->portraitBox.view().stretched);
+}
+
+TEST_F(PortraitViewTest, FramesKeepTheViewAndANewPictureStartsStretched) {
+    wheel(100, 100, 2);
+    const PictureView v = shown->portraitBox.view();
+    shown->campCombo.setSelectionIndex(2);
+    applyFrame(*shown);
+    shown->titleEdit.setText("另一个称号");
+    pumpLoop(200);
+    EXPECT_DOUBLE_EQ(shown->portraitBox.view().scale, v.scale);
+    EXPECT_DOUBLE_EQ(shown->portraitBox.view().left, v.left);
+    expectShows(card(), v, "after a frame change");
+    shown->portraitBox.setPicture(positionPicture());
+    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    EXPECT_TRUE(shown->portraitBox.replacePicture(positionPicture()));
+    wheel(100, 100, 1);
+    EXPECT_TRUE(shown->portraitBox.replacePicture(positionPicture()));
+    EXPECT_TRUE(shown->portraitBox.view().stretched);
+}
+
+TEST_F(PortraitViewTest, WithoutAPictureTheWheelAndDragChangeNothing) {
+    shown->portraitBox.setPicture("");
+    wheel(100, 100, 1);
+    dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 30, -20);
+    EXPECT_TRUE(shown->portraitBox.view().stretched);
+}
+
+TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
+    // A photo wider than the box, decoded smaller than its own size.
+    shown->portraitBox.setPicture(picture_files::jpegFileOf(1300, 900, [](int x, int y) {
+        return static_cast<picture_files::Rgb>((x * 255 / 1300) << 16 | (y * 255 / 900) << 8 |
+                                               (((x / 7) ^ (y / 5)) & 0x7F));
+    }));
+    applyFrame(*shown);
+    pumpLoop(300);
+    wheel(200, 150, 3);
+    dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 25, -17);
+    wheel(80, 300, -1);
+    ASSERT_FALSE(shown->portraitBox.view().stretched);
+    const Pixels screen = card();
+    const CardPixels rendered = renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
+    ASSERT_EQ(rendered.width, screen.width);
+    ASSERT_EQ(rendered.height, screen.height);
+    int differ = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            differ += screen.rgb(x, y) != (rendered.at(x, y) & 0xFFFFFF);
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // At print size the same part of the picture fills the box.
+    const CardModel model = readCardModel(*shown);
+    EXPECT_FALSE(model.placement.wholePicture());
+    EXPECT_GT(model.placement.sourceLeft, 0);
+}
+
+} // namespace
