@@ -1,5 +1,5 @@
 // Print-quality export: rendering the card at print size and twice it, encoding it, and
-// memory over 100 exports and 100 copies, against the spec'd save's capture of the screen.
+// memory over 100 exports and 100 copies, against the save button's capture of the screen.
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "editor/card_image/card_encoders.h"
@@ -59,7 +59,7 @@ TARVOK_BENCH("print export") {
     }
     const CardModel model = readCardModel(window);
 
-    bench::time(report, "spec'd save: capture of cardCanvas (336x487)", 20,
+    bench::time(report, "save button: capture of cardCanvas (336x487)", 20,
                 [&] { captureWindowImage(window.cardCanvas.hwnd()); });
     CardPixels print, twice;
     bench::time(report, "render 336x487 (screen size)", 10, [&] { renderCard(model, kScreenCard); });
@@ -70,7 +70,7 @@ TARVOK_BENCH("print export") {
                               frame.height, static_cast<size_t>(frame.width) * 4, 4};
     bench::time(report, "of which: frame resampled to 1482x2078", 5,
                 [&] { resampleTo(frameView, kPrint2xCard.width, kPrint2xCard.height); });
-    const double capture = report.median("spec'd save: capture of cardCanvas (336x487)");
+    const double capture = report.median("save button: capture of cardCanvas (336x487)");
     if (capture > 0) {
         report.derived("render print / capture", "x", report.median("render 741x1039 (print)") / capture);
         report.derived("render print 2x / capture", "x",
