@@ -23,16 +23,9 @@ namespace {
 
 // A 24-bit top-down DIB section of width × height; its pixels through `bits`.
 gdi::Bitmap createDib(int width, int height, unsigned char** bits) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* p = nullptr;
-    gdi::Bitmap b(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0));
-    *bits = b ? static_cast<unsigned char*>(p) : nullptr;
+    gdi::Bitmap b = gdi::topDownDib(width, height, 24, &p);
+    *bits = static_cast<unsigned char*>(p);
     return b;
 }
 

@@ -54,6 +54,22 @@ using Region = Owner<HRGN, DeleteGdiObject>;
 using MemoryDc = Owner<HDC, DeleteMemoryDc>;
 using Icon = Owner<HICON, DestroyIconHandle>;
 
+// A top-down DIB section of width x height at 24 or 32 bits a pixel; its pixels through
+// bits (null when it could not be made).
+inline Bitmap topDownDib(int width, int height, WORD bitCount, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = bitCount;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    Bitmap b(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0));
+    *bits = b ? p : nullptr;
+    return b;
+}
+
 // A DC from GetDC / GetWindowDC, given back with ReleaseDC.
 class WindowDc {
 public:

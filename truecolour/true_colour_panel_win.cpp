@@ -54,18 +54,6 @@ void drawBackImage(GpGraphics* graphics, GpImage* image, int backType, int width
     gp::GdipDrawImageRect(graphics, image, d.x, d.y, d.width, d.height);
 }
 
-// A top-down 32-bpp DIB section, its pixels reachable at bits.
-gdi::Bitmap topDownDib(int width, int height, void** bits) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return gdi::Bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
-}
-
 // The pixels of a bitmap the blend can read directly: a top-down 32-bpp DIB section of
 // at least the given size.
 struct Rows {
@@ -100,7 +88,7 @@ const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int bac
         }
     }
     void* bits = nullptr;
-    gdi::Bitmap pixels = topDownDib(width, height, &bits);
+    gdi::Bitmap pixels = gdi::topDownDib(width, height, 32, &bits);
     if (!pixels) {
         return nullptr;
     }
@@ -151,7 +139,7 @@ Surface compositionSurface(int width, int height) {
     if (!dc || surface.width < width || rows < height) {
         const int wantedWidth = std::max(surface.width, width), wantedRows = std::max(rows, height);
         void* bits = nullptr;
-        gdi::Bitmap grown = topDownDib(wantedWidth, wantedRows, &bits);
+        gdi::Bitmap grown = gdi::topDownDib(wantedWidth, wantedRows, 32, &bits);
         gdi::MemoryDc grownDc(CreateCompatibleDC(nullptr));
         if (!grown || !grownDc) {
             return {};
@@ -351,7 +339,7 @@ void captureBackground(HWND w, HDC dc, const RECT* area) {
         // A DIB section rather than a bitmap like dc's: the same pixels, and the blend
         // can read them without another copy.
         void* bits = nullptr;
-        cache = topDownDib(size.cx, size.cy, &bits).release();
+        cache = gdi::topDownDib(size.cx, size.cy, 32, &bits).release();
         part = workArea(size, nullptr); // a new bitmap holds nothing yet
     }
     if (!cache) {

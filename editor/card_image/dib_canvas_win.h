@@ -12,14 +12,8 @@
 class DibCanvas {
 public:
     DibCanvas(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bitmap_ = gdi::topDownDib(width, height, 32, &bits);
         bits_ = static_cast<uint32_t*>(bits);
         if (dc_ && bitmap_) {
             previous_ = SelectObject(dc_.get(), bitmap_.get());
