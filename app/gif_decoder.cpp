@@ -97,7 +97,7 @@ void GifFrames::disposePrevious() {
         for (int y = top_; y < bottom_; ++y) {
             std::memset(screen_.row(y) + static_cast<size_t>(left_) * 4, 0, rowBytes);
         }
-    } else if (disposal_ == DISPOSE_PREVIOUS &&
+    } else if (disposal_ == DISPOSE_PREVIOUS && rowBytes > 0 &&
                saved_.size() == rowBytes * static_cast<size_t>(bottom_ - top_)) {
         for (int y = top_; y < bottom_; ++y) {
             std::memcpy(screen_.row(y) + static_cast<size_t>(left_) * 4,
@@ -166,7 +166,8 @@ bool GifFrames::drawFrame() {
               bottom = std::min(d.Top + d.Height, screen_.height);
     const size_t rowBytes = static_cast<size_t>(right - left) * 4;
     saved_.clear();
-    if (nextDisposal_ == DISPOSE_PREVIOUS) {
+    // A frame wholly past the screen's edge covers nothing there is to keep.
+    if (nextDisposal_ == DISPOSE_PREVIOUS && rowBytes > 0) {
         try {
             saved_.resize(rowBytes * static_cast<size_t>(bottom - top));
         } catch (const std::bad_alloc&) {

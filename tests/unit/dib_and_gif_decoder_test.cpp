@@ -223,6 +223,10 @@ TEST(GifDecoder, CompositesFramesAsBrowsersShowThem) {
     const std::string holes = gifOf(2, 1, {{0, 0, 2, 1, 2}, {0, 0, 2, 1, 3}, {1, 0, 5, 3, 0}});
     EXPECT_EQ(gifFrame(holes, 1), (std::vector<uint32_t>{B, B}));
     EXPECT_EQ(gifFrame(holes, 2), (std::vector<uint32_t>{B, R}));
+    // A frame to be restored that lies wholly past the edge keeps and restores nothing.
+    const std::string outside = gifOf(2, 1, {{0, 0, 2, 1, 2, 1}, {5, 0, 1, 1, 0, 3}, {1, 0, 1, 1, 1}});
+    EXPECT_EQ(gifFrame(outside, 1), (std::vector<uint32_t>{B, B}));
+    EXPECT_EQ(gifFrame(outside, 2), (std::vector<uint32_t>{B, G}));
 }
 
 TEST(GifDecoder, RewindStartsOverFromFrameZero) {
