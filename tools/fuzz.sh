@@ -2,7 +2,8 @@
 # Builds every tests/fuzz/fuzz_*.cpp as a libFuzzer target (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, natively) and runs each for a while.
 #   tools/fuzz.sh                 60 s per target
-#   tools/fuzz.sh --short         20 s per target (make test)
+#   tools/fuzz.sh --short         20 s per target with a fixed seed (make test: the same
+#                                 inputs on every run, so new finds come from the long runs)
 #   tools/fuzz.sh --time N [name...]  N s per target; only the named targets (fuzz_pcx_decoder, ...)
 # A fuzz file names the portable sources it needs in one comment line:
 #   // sources: app/pcx_decoder.cpp app/picture_format.cpp
@@ -13,10 +14,11 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
+seed=()
 only=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --short) seconds=20 ;;
+    --short) seconds=20; seed=(-seed=1) ;;
     --time) seconds=${2:?seconds}; shift ;;
     *) only+=("$1") ;;
   esac
@@ -78,7 +80,7 @@ for src in "$root"/tests/fuzz/fuzz_*.cpp; do
   seeds=()
   [ -d "$root/tests/fuzz/corpus/$name" ] && seeds=("$root/tests/fuzz/corpus/$name")
   echo "== $name: fuzzing for $seconds s"
-  if "$out/$name" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$out/$name" "$corpus" "${seeds[@]}" -max_total_time="$seconds" "${seed[@]}" -timeout=10 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/" >"$out/$name.log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$out/$name.log" | tail -2
   else
