@@ -8,6 +8,7 @@
 #include "editor/handlers_win.h"
 #include "editor/trans_label_win.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
 #include "truecolour/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-using testing_support::ShownMainWindow;
-
 // A 305 × 400 portrait with colour everywhere, so that every pixel of its box shows it.
 std::string gradientPortrait() {
     return picture_files::jpegFileOf(305, 400, [](int x, int y) {
@@ -31,18 +30,8 @@ std::string gradientPortrait() {
     });
 }
 
-class CardRendererTest : public testing::Test {
+class CardRendererTest : public testing_support::ShownCardTest {
 protected:
-    void SetUp() override {
-        framePanel = new TrueColourPanel();
-        ASSERT_TRUE(shown.ok);
-        showDefaultFrame(*shown);
-        testing_support::pump(200);
-    }
-    void TearDown() override {
-        delete framePanel;
-        framePanel = nullptr;
-    }
     void fillCard() {
         MainWindow& w = *shown;
         w.titleEdit.setText("天下无双");
@@ -67,7 +56,6 @@ protected:
         applyFrame(*shown);
         testing_support::pump(300);
     }
-    ShownMainWindow shown;
 };
 
 int differingPixels(const testing_support::Pixels& screen, const CardPixels& card) {

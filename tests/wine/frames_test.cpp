@@ -4,13 +4,12 @@
 #include "editor/handlers_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/true_colour_panel_win.h"
+#include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using testing_support::ShownMainWindow;
 
 GpImage* backImage(HWND canvas) {
     return static_cast<GpImage*>(GetPropA(canvas, "PngControl_BackImage"));
@@ -35,20 +34,7 @@ std::vector<Gdiplus::ARGB> samples(GpImage* image) {
     return out;
 }
 
-class FramesTest : public testing::Test {
-protected:
-    void SetUp() override {
-        framePanel = new TrueColourPanel();
-        ASSERT_TRUE(shown.ok);
-        showDefaultFrame(*shown);
-        testing_support::pump(200);
-    }
-    void TearDown() override {
-        delete framePanel;
-        framePanel = nullptr;
-    }
-    ShownMainWindow shown;
-};
+class FramesTest : public testing_support::ShownCardTest {};
 
 TEST_F(FramesTest, TheDefaultFrameIsLordThreeStretchedOnTheCanvas) {
     HWND canvas = shown->cardCanvas.hwnd();
