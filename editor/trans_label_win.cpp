@@ -18,15 +18,61 @@ LOGFONTA defaultGuiFontRecord() {
     return lf;
 }
 
-// The visible windows of top's hierarchy: each child after its own descendants, the
-// children from the top of the stacking order to the bottom.
-void collectVisibleWindows(HWND parent, std::vector<HWND>& list) {
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) {
-            collectVisibleWindows(child, list);
-            list.push_back(child);
+// The windows of a top-level window's hierarchy in repaint order: each child after its
+// own descendants, the children from the top of the stacking order to the bottom. Asking
+// the window manager for them costs a round trip per window, most of a keystroke under
+// Wine, so the list is kept until a window is made or destroyed on this thread. The
+// card's windows are all made at start-up, so it is built once.
+class WindowStack {
+public:
+    static std::vector<HWND> of(HWND top) {
+        static WindowStack stack;
+        if (stack.stale_ || stack.top_ != top) {
+            stack.top_ = top;
+            stack.windows_.clear();
+            list(top, stack.windows_);
+            stack.stale_ = false;
+        }
+        return stack.windows_;
+    }
+
+private:
+    WindowStack() { hook_ = SetWindowsHookExA(WH_CBT, onWindowManagement, nullptr, GetCurrentThreadId()); }
+    ~WindowStack() {
+        if (hook_) {
+            UnhookWindowsHookEx(hook_);
         }
     }
+    WindowStack(const WindowStack&) = delete;
+    WindowStack& operator=(const WindowStack&) = delete;
+
+    static void list(HWND parent, std::vector<HWND>& windows) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            list(child, windows);
+            windows.push_back(child);
+        }
+    }
+    static LRESULT CALLBACK onWindowManagement(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) {
+            stale_ = true;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline bool stale_ = true;
+    HHOOK hook_ = nullptr;
+    HWND top_ = nullptr;
+    std::vector<HWND> windows_;
+};
+
+// Whether w shows as far as its own style and its parents' below top go.
+bool shownWithin(HWND w, HWND top) {
+    for (; w && w != top; w = GetAncestor(w, GA_PARENT)) {
+        if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 HWND repaintRoot(HWND label) {
@@ -58,8 +104,8 @@ bool TransLabel::create(const Args& a) {
     horizontalAlignment_ = std::clamp(a.horizontalAlignment, 0, 2);
     verticalAlignment_ = std::clamp(a.verticalAlignment, 0, 2);
     wordWrap_ = a.wordWrap;
-    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.x, a.y, a.width,
-                        a.height, a.parent) != nullptr;
+    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.x, a.y,
+                        a.width, a.height, a.parent) != nullptr;
 }
 
 void TransLabel::setText(const std::string& text) {
@@ -165,7 +211,9 @@ UINT labelFlags(const CardText& t) {
 }
 
 // The horizontal alignment alone, for one line drawn from the top.
-UINT lineFlags(const CardText& t) { return (labelFlags(t) & (DT_CENTER | DT_RIGHT)) | DT_NOCLIP | DT_SINGLELINE; }
+UINT lineFlags(const CardText& t) {
+    return (labelFlags(t) & (DT_CENTER | DT_RIGHT)) | DT_NOCLIP | DT_SINGLELINE;
+}
 
 } // namespace
 
@@ -174,7 +222,8 @@ void drawLabelText(HDC dc, RECT r, const CardText& t, const LabelDrawing& drawin
         return;
     }
     gdi::Font created(createLabelFont(t.font));
-    gdi::SelectGuard font(dc, created ? static_cast<HGDIOBJ>(created.get()) : GetStockObject(DEFAULT_GUI_FONT));
+    gdi::SelectGuard font(dc,
+                          created ? static_cast<HGDIOBJ>(created.get()) : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
 
     const UINT flags = labelFlags(t);
@@ -226,7 +275,8 @@ namespace {
 class LineScratch {
 public:
     LineScratch(HFONT font, int width, int lineHeight, int margin)
-        : canvas_(width + 2 * margin, lineHeight), width_(width + 2 * margin), height_(lineHeight), margin_(margin) {
+        : canvas_(width + 2 * margin, lineHeight), width_(width + 2 * margin), height_(lineHeight),
+          margin_(margin) {
         if (canvas_.ok()) {
             previousFont_ = SelectObject(canvas_.dc(), font);
             SetBkMode(canvas_.dc(), TRANSPARENT);
@@ -320,7 +370,8 @@ std::vector<std::string> wrappedLines(HDC like, const RECT& r, const CardText& t
         RECT measure{0, 0, width, 0};
         DrawTextA(scratch.dc(), paragraph.c_str(), static_cast<int>(paragraph.size()), &measure,
                   (wrapped & ~DT_VCENTER) | DT_CALCRECT);
-        const int count = std::max(1, static_cast<int>((measure.bottom - measure.top + lineHeight - 1) / lineHeight));
+        const int count =
+            std::max(1, static_cast<int>((measure.bottom - measure.top + lineHeight - 1) / lineHeight));
         const std::vector<size_t> starts = characterStarts(paragraph);
         size_t at = 0; // index into starts
         for (int line = 0; line < count && at + 1 < starts.size(); ++line) {
@@ -435,10 +486,10 @@ void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut) {
     HWND top = repaintRoot(inside);
     repaintTopBackground(top, s);
 
-    std::vector<HWND> list;
-    collectVisibleWindows(top, list);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (*it != leaveOut) {
+    // A copy: a window painted below may make or destroy windows.
+    const std::vector<HWND> stack = WindowStack::of(top);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it != leaveOut && shownWithin(*it, top)) {
             repaintWindowPart(*it, s);
         }
     }

@@ -5,6 +5,7 @@
 #include "editor/handlers_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/message_hooks_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <cstdio>
@@ -21,18 +22,7 @@ constexpr int kNameLength = 8;
 // and erase messages, sent while WM_CHAR runs; the rest is the window manager's.
 class PaintTimes {
 public:
-    explicit PaintTimes(MainWindow& w) : window_(w) {
-        self() = this;
-        before_ = SetWindowsHookExA(WH_CALLWNDPROC, onCall, nullptr, GetCurrentThreadId());
-        after_ = SetWindowsHookExA(WH_CALLWNDPROCRET, onReturn, nullptr, GetCurrentThreadId());
-    }
-    ~PaintTimes() {
-        UnhookWindowsHookEx(before_);
-        UnhookWindowsHookEx(after_);
-        self() = nullptr;
-    }
-    PaintTimes(const PaintTimes&) = delete;
-    PaintTimes& operator=(const PaintTimes&) = delete;
+    explicit PaintTimes(MainWindow& w) : window_(w) {}
 
     void start() {
         for (double& t : ms_) {
@@ -67,10 +57,6 @@ public:
 
 private:
     static constexpr int kKinds = 6;
-    static PaintTimes*& self() {
-        static PaintTimes* current = nullptr;
-        return current;
-    }
     int kindOf(HWND w) const {
         if (w == window_.hwnd()) {
             return 0;
@@ -90,37 +76,39 @@ private:
         return 5;
     }
     static bool counted(UINT message) { return message == WM_PAINT || message == WM_ERASEBKGND; }
-    static LRESULT CALLBACK onCall(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && self() && counted(m->message)) {
-            self()->started_.push_back(bench::nowMs());
+    void onCall(const CWPSTRUCT& m) {
+        if (counted(m.message)) {
+            started_.push_back(bench::nowMs());
         }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
     }
-    static LRESULT CALLBACK onReturn(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && self() && counted(m->message) && !self()->started_.empty()) {
+    void onReturn(const CWPRETSTRUCT& m) {
+        if (counted(m.message) && !started_.empty()) {
             // An erase runs inside its window's paint: only the outermost message counts
             // its time, so none is counted twice.
-            const double began = self()->started_.back();
-            self()->started_.pop_back();
-            const int kind = self()->kindOf(m->hwnd);
-            if (self()->started_.empty()) {
-                self()->ms_[kind] += bench::nowMs() - began;
+            const double began = started_.back();
+            started_.pop_back();
+            const int kind = kindOf(m.hwnd);
+            if (started_.empty()) {
+                ms_[kind] += bench::nowMs() - began;
             }
-            ++self()->count_[(m->message == WM_PAINT ? 0 : kKinds) + kind];
+            ++count_[(m.message == WM_PAINT ? 0 : kKinds) + kind];
         }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
     MainWindow& window_;
-    HHOOK before_ = nullptr, after_ = nullptr;
     std::vector<double> started_;
     double ms_[kKinds] = {};
     int count_[2 * kKinds] = {};
+    testing_support::MessageHooks hooks_{{
+        [this](const CWPSTRUCT& m) { onCall(m); },
+        [this](const CWPRETSTRUCT& m) { onReturn(m); },
+        nullptr,
+    }};
 };
 
-bool labelPaintPending(HWND label) { return GetUpdateRect(label, nullptr, FALSE) != 0; }
+bool labelPaintPending(HWND label) {
+    return GetUpdateRect(label, nullptr, FALSE) != 0;
+}
 
 void typeInto(bench::Report& report, MainWindow& window, const std::string& row) {
     HWND edit = window.nameEdit.hwnd();
@@ -145,8 +133,8 @@ void typeInto(bench::Report& report, MainWindow& window, const std::string& row)
     if (unpainted) {
         std::fprintf(stderr, "keystroke: nameLabel still had a paint pending %d times\n", unpainted);
     }
-    if (window.nameLabel.text().size() != static_cast<size_t>(kKeystrokes % kNameLength ? kKeystrokes % kNameLength
-                                                                                          : kNameLength)) {
+    if (window.nameLabel.text().size() !=
+        static_cast<size_t>(kKeystrokes % kNameLength ? kKeystrokes % kNameLength : kNameLength)) {
         std::fprintf(stderr, "keystroke: nameLabel has \"%s\"\n", window.nameLabel.text().c_str());
     }
 }

@@ -1,6 +1,7 @@
 // One keystroke on the card: only the label's strip of the screen is painted again, by a
 // bounded number of paints.
 #include "tests/support/jpeg_files.h"
+#include "tests/support/message_hooks_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,7 @@ namespace {
 // queued ones are fetched from the queue.
 class PaintCounter {
 public:
-    PaintCounter() {
-        self() = this;
-        sent_ = SetWindowsHookExA(WH_CALLWNDPROC, onSent, nullptr, GetCurrentThreadId());
-        fetched_ = SetWindowsHookExA(WH_GETMESSAGE, onFetched, nullptr, GetCurrentThreadId());
-    }
-    ~PaintCounter() {
-        UnhookWindowsHookEx(sent_);
-        UnhookWindowsHookEx(fetched_);
-        self() = nullptr;
-    }
-    PaintCounter(const PaintCounter&) = delete;
-    PaintCounter& operator=(const PaintCounter&) = delete;
-
-    bool ok() const { return sent_ && fetched_; }
+    bool ok() const { return hooks_.ok(); }
     void reset() { counts_.clear(); }
     int count(HWND w, UINT message) const {
         auto it = counts_.find({w, message});
@@ -40,32 +28,18 @@ public:
     }
 
 private:
-    static PaintCounter*& self() {
-        static PaintCounter* current = nullptr;
-        return current;
-    }
     void note(HWND w, UINT message) {
         if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT) {
             ++counts_[{w, message}];
         }
     }
-    static LRESULT CALLBACK onSent(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HC_ACTION && self()) {
-            const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-            self()->note(m->hwnd, m->message);
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static LRESULT CALLBACK onFetched(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HC_ACTION && self() && wParam == PM_REMOVE) {
-            const auto* m = reinterpret_cast<const MSG*>(lParam);
-            self()->note(m->hwnd, m->message);
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
 
-    HHOOK sent_ = nullptr, fetched_ = nullptr;
     std::map<std::pair<HWND, UINT>, int> counts_;
+    testing_support::MessageHooks hooks_{{
+        [this](const CWPSTRUCT& m) { note(m.hwnd, m.message); },
+        nullptr,
+        [this](const MSG& m) { note(m.hwnd, m.message); },
+    }};
 };
 
 RECT screenRect(HWND w) {

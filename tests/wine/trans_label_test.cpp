@@ -63,7 +63,9 @@ int lineHeight(const TransLabel& label) {
     return tm.tmHeight;
 }
 
-LRESULT CALLBACK stageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK stageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 // A plain window painted in one colour, holding labels.
 class TransLabelTest : public ::testing::Test {
@@ -75,8 +77,8 @@ protected:
         wc.hbrBackground = CreateSolidBrush(kBackground);
         wc.lpszClassName = "LabelStage";
         RegisterClassA(&wc);
-        stage = CreateWindowExA(0, "LabelStage", "", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300, nullptr, nullptr,
-                                nullptr, nullptr);
+        stage = CreateWindowExA(0, "LabelStage", "", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300, nullptr,
+                                nullptr, nullptr, nullptr);
         pump(100);
     }
     void TearDown() override { DestroyWindow(stage); }
@@ -129,8 +131,12 @@ TEST_F(TransLabelTest, HorizontalAndVerticalPlacement) {
         bool wrap;
         const char* what;
     } cases[] = {
-        {0, 1, false, "left, centred vertically"}, {1, 1, false, "centre"}, {2, 1, false, "right"},
-        {0, 0, false, "top"},                      {0, 2, false, "bottom"}, {0, 1, true, "wrapped starts at the top"},
+        {0, 1, false, "left, centred vertically"},
+        {1, 1, false, "centre"},
+        {2, 1, false, "right"},
+        {0, 0, false, "top"},
+        {0, 2, false, "bottom"},
+        {0, 1, true, "wrapped starts at the top"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,4 +243,26 @@ TEST_F(TransLabelTest, SettingsAreClamped) {
     label.setFont(std::string("short"));
     Ink ink = inkOf(show(label, "AB"), bg);
     EXPECT_FALSE(ink.empty());
+}
+
+TEST_F(TransLabelTest, AWindowMadeAfterARefreshIsRepaintedBeneathTheLabel) {
+    TransLabel& label = add(10, 10, 200, 40);
+    show(label, "A"); // the stage's windows have been listed once now
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = stageProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(200, 30, 30));
+    wc.lpszClassName = "LabelStageRed";
+    RegisterClassA(&wc);
+    HWND red = CreateWindowExA(0, "LabelStageRed", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 100, stage, nullptr,
+                               nullptr, nullptr);
+    SetWindowPos(red, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pump(80);
+
+    // Beneath the new text lies the new window, not the stage's own background.
+    Pixels p = show(label, "B");
+    EXPECT_EQ(p.rgb(p.width - 2, 2), 0xC81E1Eu);
+    EXPECT_EQ(p.rgb(p.width - 2, p.height - 2), 0xC81E1Eu);
+    DestroyWindow(red);
 }
