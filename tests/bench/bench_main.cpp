@@ -169,6 +169,9 @@ void printGoals(const bench::Report& r) {
          difference(median("start-up to MainWindow idle (first paints done)"),
                     median("start-up to a blank window idle")),
          200, "ms"},
+        {"repaint after one wheel notch, p95", p95("repaint after one wheel notch (1600x1200 JPEG)"), 16, "ms"},
+        {"repaint during a drag, p95", p95("repaint after one drag step of 3 pixels"), 16, "ms"},
+        {"working set growth over 1000 zoom steps", median("working set change over 1000 zoom steps"), 1, "MB"},
     });
 }
 

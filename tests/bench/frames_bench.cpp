@@ -16,6 +16,8 @@ namespace {
 
 // The shown card, and what a pick in a combo box does: applyFrame, then the paints.
 struct Card : bench::ShownCard {
+    // The keyboard in the camp box, as after the click that picks a camp.
+    Card() : bench::ShownCard([](MainWindow& w) { return w.campCombo.hwnd(); }) {}
     // As the tool does once it is shown: the other frames prepared while it is idle.
     // Returns how long that took, or a negative value when it did not finish.
     double prepareFrames() {
