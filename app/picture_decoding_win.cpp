@@ -9,6 +9,7 @@
 #include "app/pixel_rows.h"
 #include "app/png_header.h"
 #include "app/upright_jpeg.h"
+#include "truecolour/memory_stream_win.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -108,17 +109,10 @@ void fillBackground(HDC dc, int width, int height, COLORREF colour) {
 
 // The file copied into global memory, as a stream that owns the copy.
 IStream* streamOf(const std::string& bytes) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    HGLOBAL block = globalCopyOf(bytes);
     if (!block) {
         return nullptr;
     }
-    void* p = GlobalLock(block);
-    if (!p) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(block);
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
         GlobalFree(block);

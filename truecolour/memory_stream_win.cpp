@@ -15,6 +15,21 @@ struct LeaveToStream {
 
 } // namespace
 
+HGLOBAL globalCopyOf(std::string_view bytes, UINT flags) {
+    HGLOBAL block = GlobalAlloc(flags, bytes.size());
+    if (!block || bytes.empty()) {
+        return block;
+    }
+    void* p = GlobalLock(block);
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
 void GlobalMemoryStream::releaseStream() {
     if (stream) {
         stream->Release();
@@ -52,19 +67,13 @@ IStream* GlobalMemoryStream::createStream(std::optional<std::string_view> bytes)
     freeBlock();
     releaseStream();
     if (bytes) {
-        HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, bytes->size());
+        HGLOBAL fixed = globalCopyOf(*bytes, GMEM_FIXED);
         if (!fixed) {
             return nullptr;
         }
         block = fixed;
         blockOwner_ = std::shared_ptr<void>(fixed, FreeGlobal{});
         byteCount_ = bytes->size();
-        if (void* p = GlobalLock(block)) {
-            if (!bytes->empty()) {
-                std::memcpy(p, bytes->data(), bytes->size());
-            }
-            GlobalUnlock(block);
-        }
         if (FAILED(CreateStreamOnHGlobal(block, FALSE, &stream))) {
             stream = nullptr;
         }
@@ -85,7 +94,9 @@ IStream* GlobalMemoryStream::createStream(std::optional<std::string_view> bytes)
     return stream;
 }
 
-SIZE_T GlobalMemoryStream::size() const { return block ? GlobalSize(block) : 0; }
+SIZE_T GlobalMemoryStream::size() const {
+    return block ? GlobalSize(block) : 0;
+}
 
 std::string GlobalMemoryStream::readBytes() const {
     SIZE_T n = size();

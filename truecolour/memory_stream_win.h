@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// A new global memory block holding a copy of bytes, or null when there is no memory. The
+// caller owns it until it hands it on (to a stream or the clipboard).
+HGLOBAL globalCopyOf(std::string_view bytes, UINT flags = GMEM_MOVEABLE);
+
 class GlobalMemoryStream {
 public:
     GlobalMemoryStream() = default;

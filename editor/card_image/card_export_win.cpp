@@ -11,6 +11,7 @@
 #include "editor/portrait_win.h"
 #include "editor/text_to_integer.h"
 #include "truecolour/gdiplus_win.h"
+#include "truecolour/memory_stream_win.h"
 
 #include <commdlg.h>
 
@@ -89,22 +90,6 @@ std::string encode(const CardPixels& pixels, ExportFormat format) {
     default:
         return encodeCardPng(pixels);
     }
-}
-
-// Global memory holding bytes, for the clipboard; null when there is no memory.
-HGLOBAL globalCopy(const char* bytes, size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory) {
-        return nullptr;
-    }
-    void* p = GlobalLock(memory);
-    if (!p) {
-        GlobalFree(memory);
-        return nullptr;
-    }
-    std::copy(bytes, bytes + size, static_cast<char*>(p));
-    GlobalUnlock(memory);
-    return memory;
 }
 
 // Hands the memory to the clipboard, which owns it from then on.
@@ -284,9 +269,9 @@ void copyCardImage(MainWindow& window) {
         return;
     }
     EmptyClipboard();
-    const bool dib = putOnClipboard(CF_DIB, globalCopy(bmp.data() + kFileHeader, bmp.size() - kFileHeader));
+    const bool dib = putOnClipboard(CF_DIB, globalCopyOf(std::string_view(bmp).substr(kFileHeader)));
     const UINT pngFormat = RegisterClipboardFormatA("PNG");
-    const bool pngDone = pngFormat != 0 && putOnClipboard(pngFormat, globalCopy(png.data(), png.size()));
+    const bool pngDone = pngFormat != 0 && putOnClipboard(pngFormat, globalCopyOf(png));
     CloseClipboard();
     if (!dib || !pngDone) {
         reportFailure(window, "无法复制卡牌图片。", "复制失败");
