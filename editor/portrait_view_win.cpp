@@ -107,7 +107,9 @@ bool onCardMouse(MainWindow& window, const MSG& msg) {
     case WM_MOUSEWHEEL:
         return onWheel(window, msg);
     case WM_LBUTTONDOWN:
-        if (!onCard(window, msg.hwnd) || !window.portraitBox.hasBitmap()) {
+        // Only where the picture shows: a press on the frame around it is not a grab.
+        if (!onCard(window, msg.hwnd) || !window.portraitBox.hasBitmap() ||
+            !inPortrait(window, screenPoint(msg))) {
             return false;
         }
         state.dragging = true;

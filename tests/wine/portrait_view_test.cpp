@@ -175,6 +175,11 @@ TEST_F(PortraitViewTest, ADragPansAndStopsAtTheEdges) {
     EXPECT_DOUBLE_EQ(v.left, 0);
     EXPECT_DOUBLE_EQ(v.top, 0);
     expectShows(card(), v, "at the corner");
+
+    // A press on the frame below the picture grabs nothing.
+    dragOn(canvas(), {kBoxX + 150, 475}, -60, -60);
+    EXPECT_DOUBLE_EQ(shown->portraitBox.view().left, 0);
+    EXPECT_DOUBLE_EQ(shown->portraitBox.view().top, 0);
 }
 
 TEST_F(PortraitViewTest, ADoubleClickOrTheMenusRestoreGivesTheStretchBack) {
