@@ -109,8 +109,9 @@ TARVOK_BENCH("start-up") {
             return;
         }
         if (b.shownMs < 0) {
-            std::fprintf(stderr, "start-up: the blank window never showed\n");
-            return;
+            // One lost start of the reference is not the tool's: the pair is left out.
+            std::fprintf(stderr, "start-up: the blank window did not show once; that pair is left out\n");
+            continue;
         }
         report.sample("start-up to MainWindow shown", "ms", t.shownMs);
         report.sample("start-up to a blank window shown", "ms", b.shownMs);
