@@ -104,6 +104,7 @@ COLORREF PicBox::backgroundRgb() const {
 void PicBox::setPicture(const std::string& bytes) {
     picture_ = bytes;
     view_ = {};
+    atLeast_ = {};
     stopAnimation();
     decoded_ = {};
     stretched_.reset();
@@ -124,6 +125,7 @@ bool PicBox::replacePicture(const std::string& bytes) {
     stopAnimation();
     picture_ = bytes;
     view_ = {};
+    atLeast_ = {};
     decoded_ = std::move(decoded);
     animation_ = std::move(animation);
     frame_ = 0;
@@ -138,11 +140,13 @@ DecodeRequest PicBox::decodeRequest() const {
     request.displayMode = displayMode_;
     request.client = clientSize(hwnd_);
     request.background = backgroundRgb();
+    request.atLeast = atLeast_;
     return request;
 }
 
 // A fault inside a decoder costs the picture, never the card.
-DecodedPicture PicBox::decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const {
+DecodedPicture PicBox::decodeGuarded(const std::string& bytes,
+                                     std::unique_ptr<GifAnimation>* animation) const {
     const DecodeRequest request = decodeRequest();
     DecodedPicture decoded;
     if (!runGuarded([&] {
@@ -223,6 +227,24 @@ void PicBox::invalidateWithWindowsAbove() {
 
 void PicBox::setView(const PictureView& view) {
     view_ = clampView(view, decoded_.natural, clientSize(hwnd_));
+    const PictureSize need = zoomedDecode(view_, decoded_.natural);
+    if (!decoded_ || (need.width <= decoded_.decoded.width && need.height <= decoded_.decoded.height)) {
+        return;
+    }
+    const PictureSize before = atLeast_;
+    atLeast_ = {std::max(need.width, atLeast_.width), std::max(need.height, atLeast_.height)};
+    // Only a decode that works replaces the one shown.
+    std::unique_ptr<GifAnimation> animation;
+    DecodedPicture larger = decodeGuarded(picture_, &animation);
+    if (!larger) {
+        atLeast_ = before;
+        return;
+    }
+    stopAnimation();
+    decoded_ = std::move(larger);
+    animation_ = std::move(animation);
+    stretched_.reset();
+    startAnimation();
 }
 
 PictureRegion PicBox::shownRegion() const {
@@ -259,7 +281,8 @@ gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRec
 
 namespace {
 // The part `region` of the picture in `source` stretched over a box of `client` size.
-gdi::Bitmap stretchRegion(HDC dc, HDC source, PictureSize from, PictureSize client, const PictureRegion& region) {
+gdi::Bitmap stretchRegion(HDC dc, HDC source, PictureSize from, PictureSize client,
+                          const PictureRegion& region) {
     const RegionBlit b = regionBlit(region, from, client);
     const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
     gdi::Bitmap stretched(CreateCompatibleBitmap(dc, client.width, client.height));

@@ -67,7 +67,11 @@ public:
     // The part of the picture shown when the user pans and zooms it; a new picture
     // starts stretched again.
     const PictureView& view() const { return view_; }
+    // Zooming in past what the decode resolves decodes the picture again, larger; the
+    // larger decode is kept until the next picture.
     void setView(const PictureView& view);
+    // The least size the picture is decoded at for the views shown so far (0 × 0: none).
+    PictureSize decodedAtLeast() const { return atLeast_; }
     PictureRegion shownRegion() const;
 
     void paint(HDC dc) const override;
@@ -96,5 +100,6 @@ private:
     std::unique_ptr<GifAnimation> animation_;
     int frame_ = 0;
     PictureView view_;
+    PictureSize atLeast_;
     mutable StretchedPicture stretched_;
 };

@@ -167,7 +167,12 @@ DecodedPicture decodeJpegPicture(const std::string& bytes, const DecodeRequest& 
     DibTarget target;
     JpegRequest jr;
     jr.smallestFor = [&request](PictureSize full) {
-        return smallestDecode(request.displayMode, full, request.client);
+        const PictureSize box = smallestDecode(request.displayMode, full, request.client);
+        if (box.width == 0) {
+            return box; // the whole picture
+        }
+        return PictureSize{std::min(full.width, std::max(box.width, request.atLeast.width)),
+                           std::min(full.height, std::max(box.height, request.atLeast.height))};
     };
     JpegResult result;
     if (!decodeUprightJpeg(ByteSpan(bytes), target.allocator(), jr, &result)) {

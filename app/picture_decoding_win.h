@@ -31,6 +31,9 @@ struct DecodeRequest {
     int displayMode = 0;
     PictureSize client;
     COLORREF background = RGB(255, 255, 255);
+    // A zoomed view's need: a large JPEG is decoded at least this large (each side up to
+    // the picture's own).
+    PictureSize atLeast;
 };
 
 class GifAnimation;

@@ -35,6 +35,15 @@ double coverScale(PictureSize picture, PictureSize box) {
                     static_cast<double>(box.height) / picture.height);
 }
 
+PictureSize zoomedDecode(const PictureView& view, PictureSize picture) {
+    if (view.stretched || empty(picture) || !(view.scale > 0)) {
+        return {0, 0};
+    }
+    const double share = std::min(2 * view.scale, 1.0);
+    return {std::min(picture.width, static_cast<int>(std::ceil(picture.width * share))),
+            std::min(picture.height, static_cast<int>(std::ceil(picture.height * share)))};
+}
+
 PictureView coverView(PictureSize picture, PictureSize box) {
     PictureView v;
     v.stretched = false;

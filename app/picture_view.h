@@ -28,6 +28,10 @@ constexpr double kMostZoom = 8.0; // times the cover scale
 
 // The smallest scale that fills the box with the aspect kept (0 for an empty picture or box).
 double coverScale(PictureSize picture, PictureSize box);
+// How large the picture must be decoded for this view to stay sharp: twice the box's
+// pixels per picture pixel, as the stretch gets, never past the picture's own size. 0 × 0
+// for a stretched view, which the box's own decode serves.
+PictureSize zoomedDecode(const PictureView& view, PictureSize picture);
 // The picture at cover scale, centred.
 PictureView coverView(PictureSize picture, PictureSize box);
 // The view scaled and moved back so that no empty space shows; a stretched view stays.

@@ -128,6 +128,9 @@ CardModel readCardModel(MainWindow& window) {
     model.portraitBox = rectInCanvas(window.portraitBox.hwnd(), window.cardCanvas.hwnd());
     const PictureRegion shown = window.portraitBox.shownRegion();
     model.placement = {shown.left, shown.top, shown.right, shown.bottom};
+    const PictureSize decode = window.portraitBox.decodedAtLeast();
+    model.portraitDecodeWidth = decode.width;
+    model.portraitDecodeHeight = decode.height;
     return model;
 }
 

@@ -55,6 +55,9 @@ struct CardModel {
     std::string portrait; // the picture file's original bytes
     CardRect portraitBox{14, 59, 305, 400};
     PortraitPlacement placement;
+    // The least size the screen decodes the portrait at, so that a zoomed portrait drawn
+    // at screen size is the one the screen shows (0 × 0: the box's own need).
+    int portraitDecodeWidth = 0, portraitDecodeHeight = 0;
 };
 
 // A card's rectangle on a card of another size: each edge maps by the ratio of the

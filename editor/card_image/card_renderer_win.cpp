@@ -90,6 +90,9 @@ void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
     request.client =
         screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
     request.background = GetSysColor(COLOR_BTNFACE);
+    if (screen) {
+        request.atLeast = {model.portraitDecodeWidth, model.portraitDecodeHeight};
+    }
     const DecodedPicture picture = decodePicture(model.portrait, request);
     if (!picture) {
         return;

@@ -128,3 +128,25 @@ TEST(PictureView, RegionAndItsBlit) {
 }
 
 } // namespace
+
+TEST(PictureView, AZoomedViewAsksForADecodeThatKeepsItSharp) {
+    const PictureSize photo{4000, 3000};
+    const struct {
+        const char* name;
+        PictureView view;
+        PictureSize want;
+    } cases[] = {
+        {"stretched: the box's own decode serves", PictureView{}, {0, 0}},
+        {"cover: twice the box's pixels, as the stretch", {false, 0.1, 0, 0}, {800, 600}},
+        {"a third of the picture's own pixels, doubled", {false, 0.3, 0, 0}, {2400, 1800}},
+        {"half or more: the whole picture", {false, 0.5, 0, 0}, {4000, 3000}},
+        {"past 1:1: never more than the picture", {false, 3.0, 0, 0}, {4000, 3000}},
+        {"no scale at all", {false, 0.0, 0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const PictureSize got = zoomedDecode(c.view, photo);
+        EXPECT_EQ(got.width, c.want.width) << c.name;
+        EXPECT_EQ(got.height, c.want.height) << c.name;
+    }
+    EXPECT_EQ(zoomedDecode({false, 1.0, 0, 0}, {0, 0}).width, 0) << "an empty picture";
+}

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -255,6 +256,55 @@ TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
     const CardModel model = readCardModel(*shown);
     EXPECT_FALSE(model.placement.wholePicture());
     EXPECT_GT(model.placement.sourceLeft, 0);
+}
+
+TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
+    // Twice-pixel squares of black and white, on a photo eight times the box: decoded for
+    // the stretch (a quarter of its size), they average to grey.
+    const PictureSize photo{2440, 3200};
+    shown->portraitBox.setPicture(picture_files::jpegFileOf(photo.width, photo.height, [](int x, int y) {
+        return static_cast<picture_files::Rgb>(((x / 2 + y / 2) & 1) ? 0xFFFFFF : 0x000000);
+    }));
+    applyFrame(*shown);
+    pumpLoop(300);
+    ASSERT_LT(shown->portraitBox.decodedSize().width, photo.width);
+
+    // Is there both near-black and near-white along a row of the box's open window?
+    const auto detail = [](const Pixels& card) {
+        int darkest = 255, lightest = 0;
+        for (int x = 100; x < 200; ++x) {
+            const int g = Pixels::green(card.at(kBoxX + x, kBoxY + 100));
+            darkest = std::min(darkest, g);
+            lightest = std::max(lightest, g);
+        }
+        return lightest - darkest;
+    };
+    EXPECT_LT(detail(card()), 60) << "stretched, the squares are grey";
+
+    wheel(150, 100, 25); // past 8x the cover, where one box pixel is one picture pixel
+    EXPECT_EQ(shown->portraitBox.decodedSize().width, photo.width);
+    EXPECT_EQ(shown->portraitBox.decodedSize().height, photo.height);
+    const Pixels zoomed = card();
+    EXPECT_GT(detail(zoomed), 150) << "zoomed in, the squares show";
+
+    // The screen-size export draws what the screen shows, zoomed and after the restore.
+    const auto sameAsScreen = [&](const Pixels& screen) {
+        const CardPixels r = renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
+        int differ = 0;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                differ += screen.rgb(x, y) != (r.at(x, y) & 0xFFFFFF);
+            }
+        }
+        return differ;
+    };
+    EXPECT_EQ(sameAsScreen(zoomed), 0);
+    restorePortrait(*shown);
+    EXPECT_EQ(sameAsScreen(card()), 0);
+
+    // A new picture starts again from the decode its stretch needs.
+    shown->portraitBox.setPicture(shown->portraitBox.picture());
+    EXPECT_LT(shown->portraitBox.decodedSize().width, photo.width);
 }
 
 } // namespace
