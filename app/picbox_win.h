@@ -57,6 +57,8 @@ public:
     int frameCount() const { return animation_ ? animation_->frameCount() : (hasBitmap() ? 1 : 0); }
     int border() const { return border_; }
     COLORREF backgroundColour() const { return backgroundColour_; }
+    // The colour the background shows in (the button face's own for kButtonFace).
+    COLORREF backgroundRgb() const;
     int displayMode() const { return displayMode_; }
     bool animate() const { return animate_; }
     void setBorder(int border);
@@ -88,7 +90,6 @@ private:
     void stopAnimation();
     void showFrame(int frame);
     void invalidateWithWindowsAbove();
-    COLORREF backgroundRgb() const;
 
     int border_ = 0;
     COLORREF backgroundColour_ = kButtonFace;

@@ -61,11 +61,6 @@ UINT pngFormat() {
     return RegisterClipboardFormatA("PNG");
 }
 
-bool clipboardHasPicture() {
-    return IsClipboardFormatAvailable(pngFormat()) || IsClipboardFormatAvailable(CF_DIBV5) ||
-           IsClipboardFormatAvailable(CF_DIB);
-}
-
 bool clipboardHasText() {
     return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT) ||
            IsClipboardFormatAvailable(CF_OEMTEXT);
@@ -82,12 +77,12 @@ bool held(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
-COLORREF shownBackground(const PicBox& box) {
-    return box.backgroundColour() == PicBox::kButtonFace ? GetSysColor(COLOR_BTNFACE)
-                                                         : box.backgroundColour();
-}
-
 } // namespace
+
+bool clipboardHasPicture() {
+    return IsClipboardFormatAvailable(pngFormat()) || IsClipboardFormatAvailable(CF_DIBV5) ||
+           IsClipboardFormatAvailable(CF_DIB);
+}
 
 std::string bmpFileOfDib(const std::string& dib, COLORREF background) {
     std::vector<unsigned char> pixels;
@@ -123,7 +118,7 @@ bool pastePicture(MainWindow& window) {
         if (format == png) {
             file = detectPictureFormat(bytes) == PictureFormat::Png ? bytes : std::string();
         } else {
-            file = bmpFileOfDib(bytes, shownBackground(window.portraitBox));
+            file = bmpFileOfDib(bytes, window.portraitBox.backgroundRgb());
         }
         if (!file.empty() && window.portraitBox.replacePicture(file)) {
             window.picturePathEdit.setText(kClipboardPictureName);

@@ -20,6 +20,8 @@ extern const char* const kClipboardPictureName;
 // then CF_DIBV5, then CF_DIB. Nothing changes when none of them holds a sound picture.
 // True when the portrait was replaced.
 bool pastePicture(MainWindow& window);
+// Whether the clipboard holds a picture in one of those formats.
+bool clipboardHasPicture();
 
 // Ctrl+V takes the clipboard's picture unless the focus is in a text box and the
 // clipboard has text for it. True when the key was taken.

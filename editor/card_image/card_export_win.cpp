@@ -189,9 +189,7 @@ void showCardMenu(MainWindow& window, POINT screen) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, kCopy, "复制卡牌图片");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    const bool pictureToPaste = IsClipboardFormatAvailable(RegisterClipboardFormatA("PNG")) ||
-                                IsClipboardFormatAvailable(CF_DIBV5) || IsClipboardFormatAvailable(CF_DIB);
-    AppendMenuA(menu, MF_STRING | (pictureToPaste ? MF_ENABLED : MF_GRAYED), kPaste, "粘贴图片");
+    AppendMenuA(menu, MF_STRING | (clipboardHasPicture() ? MF_ENABLED : MF_GRAYED), kPaste, "粘贴图片");
     const UINT picture = window.portraitBox.hasBitmap() ? MF_ENABLED : MF_GRAYED;
     AppendMenuA(menu, MF_STRING | picture, kRestore, "还原图片");
     AppendMenuA(menu, MF_STRING | picture, kZoomIn, "放大");
