@@ -1,14 +1,12 @@
 #include "app/bmp_decoder.h"
 
+#include "app/pixel_rows.h"
+
 #include <algorithm>
 
 namespace {
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
-
-uint64_t rowBytes(uint64_t width, unsigned bits) {
-    return (width * bits + 31) / 32 * 4;
-}
 
 bool paletted(unsigned bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8;
@@ -93,7 +91,7 @@ bool decodeRle(const DibHeader& h, ByteSpan b, BgraPixels* out) {
 }
 
 void decodeRows(const DibHeader& h, ByteSpan b, BgraPixels* out) {
-    const size_t stride = static_cast<size_t>(rowBytes(static_cast<uint64_t>(h.width), h.bits));
+    const size_t stride = static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(h.width), h.bits));
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     bool anyAlpha = false;
     for (int r = 0; r < h.height; ++r) {
@@ -130,7 +128,7 @@ void decodeRows(const DibHeader& h, ByteSpan b, BgraPixels* out) {
 // An icon's AND mask: a set bit leaves the pixel transparent. A 32-bit image with alpha
 // of its own ignores it.
 void applyMask(const DibHeader& h, ByteSpan mask, BgraPixels* out) {
-    const size_t stride = static_cast<size_t>(rowBytes(static_cast<uint64_t>(h.width), 1));
+    const size_t stride = static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(h.width), 1));
     for (int r = 0; r < h.height; ++r) {
         const unsigned char* in = mask.data + stride * static_cast<size_t>(r);
         const int y = pictureRow(h, r);
@@ -287,9 +285,9 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
 bool decodeDibPixels(const DibHeader& h, ByteSpan bits, bool icon, BgraPixels* out) {
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     const uint64_t pixelBytes =
-        rowBytes(static_cast<uint64_t>(h.width), h.bits) * static_cast<uint64_t>(h.height);
+        dibRowBytes(static_cast<uint64_t>(h.width), h.bits) * static_cast<uint64_t>(h.height);
     const uint64_t maskBytes =
-        icon ? rowBytes(static_cast<uint64_t>(h.width), 1) * static_cast<uint64_t>(h.height) : 0;
+        icon ? dibRowBytes(static_cast<uint64_t>(h.width), 1) * static_cast<uint64_t>(h.height) : 0;
     if (rle ? bits.size < 2 : pixelBytes > bits.size) {
         return false; // rows cut short
     }
@@ -321,7 +319,7 @@ std::optional<BmpLayout> readBmpLayout(ByteSpan b, const PictureLimits& limits) 
     const uint64_t available = b.size - pixelsAt;
     const bool rle = h->compression == kRle8 || h->compression == kRle4;
     if (rle ? available < 2
-            : rowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) >
+            : dibRowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) >
                   available) {
         return std::nullopt; // rows cut short
     }

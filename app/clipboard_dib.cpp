@@ -121,7 +121,7 @@ bool readLayout(ByteSpan b, const PictureLimits& limits, Layout& l) {
         return false;
     }
     l.pixelsAt = at + 4 * l.paletteEntries;
-    l.stride = (static_cast<size_t>(l.width) * l.bits + 31) / 32 * 4;
+    l.stride = static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(l.width), l.bits));
     return b.has(l.pixelsAt, l.stride * static_cast<size_t>(l.height));
 }
 

@@ -1,17 +1,9 @@
 #include "app/picture_headers.h"
 
 #include "app/bmp_decoder.h"
+#include "app/pixel_rows.h"
 
 #include <cstring>
-
-namespace {
-
-// Bytes of one DIB row of `bits` bits per pixel, padded to 4 bytes.
-uint64_t dibRowBytes(uint64_t width, unsigned bits) {
-    return (width * bits + 31) / 32 * 4;
-}
-
-} // namespace
 
 std::optional<PictureSize> checkBmpHeader(ByteSpan b, const PictureLimits& limits) {
     std::optional<BmpLayout> layout = readBmpLayout(b, limits);

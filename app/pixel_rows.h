@@ -8,7 +8,13 @@
 #include <functional>
 #include <vector>
 
-inline size_t dibStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+// Bytes of one DIB row of `bits` bits a pixel, padded to 4 bytes.
+inline uint64_t dibRowBytes(uint64_t width, unsigned bits) {
+    return (width * bits + 31) / 32 * 4;
+}
+inline size_t dibStride(int width) {
+    return static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(width), 24));
+}
 
 // Gives the memory for a width × height picture of dibStride(width) bytes a row, or
 // null when there is none; the memory stays the allocator's.
@@ -29,7 +35,8 @@ public:
     int height() const { return height_; }
     // 0x00RRGGBB
     uint32_t at(int x, int y) const {
-        const unsigned char* p = bytes_.data() + dibStride(width_) * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
+        const unsigned char* p =
+            bytes_.data() + dibStride(width_) * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
         return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
     }
 
