@@ -122,15 +122,10 @@ bool PicBox::replacePicture(const std::string& bytes) {
     if (!decoded) {
         return false;
     }
-    stopAnimation();
     picture_ = bytes;
     view_ = {};
     atLeast_ = {};
-    decoded_ = std::move(decoded);
-    animation_ = std::move(animation);
-    frame_ = 0;
-    stretched_.reset();
-    startAnimation();
+    show(std::move(decoded), std::move(animation));
     InvalidateRect(hwnd_, nullptr, FALSE);
     return true;
 }
@@ -160,9 +155,16 @@ DecodedPicture PicBox::decodeGuarded(const std::string& bytes,
 }
 
 void PicBox::decode() {
+    std::unique_ptr<GifAnimation> animation;
+    DecodedPicture decoded = decodeGuarded(picture_, &animation);
+    show(std::move(decoded), std::move(animation));
+}
+
+void PicBox::show(DecodedPicture decoded, std::unique_ptr<GifAnimation> animation) {
     stopAnimation();
+    decoded_ = std::move(decoded);
+    animation_ = std::move(animation);
     frame_ = 0;
-    decoded_ = decodeGuarded(picture_, &animation_);
     stretched_.reset();
     startAnimation();
 }
@@ -240,11 +242,7 @@ void PicBox::setView(const PictureView& view) {
         atLeast_ = before;
         return;
     }
-    stopAnimation();
-    decoded_ = std::move(larger);
-    animation_ = std::move(animation);
-    stretched_.reset();
-    startAnimation();
+    show(std::move(larger), std::move(animation));
 }
 
 PictureRegion PicBox::shownRegion() const {
@@ -268,33 +266,32 @@ void PicBox::paint(HDC dc) const {
     drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_, shownRegion());
 }
 
-gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
+namespace {
+// A bitmap like dc's of `size`, with the blit's source pixels stretched onto it as the
+// screen shows them (halftone on a deep display).
+gdi::Bitmap stretchOnto(HDC dc, HDC source, PictureSize size, const RegionBlit& b) {
     const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
-    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, to.width, to.height));
+    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, size.width, size.height));
     gdi::MemoryDc target(CreateCompatibleDC(dc));
     gdi::SelectGuard selected(target.get(), stretched.get());
     SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
     SetBrushOrgEx(target.get(), 0, 0, nullptr); // HALFTONE needs it set after the mode
-    StretchBlt(target.get(), 0, 0, to.width, to.height, source, 0, 0, from.width, from.height, SRCCOPY);
-    return stretched;
-}
-
-namespace {
-// The part `region` of the picture in `source` stretched over a box of `client` size.
-gdi::Bitmap stretchRegion(HDC dc, HDC source, PictureSize from, PictureSize client,
-                          const PictureRegion& region) {
-    const RegionBlit b = regionBlit(region, from, client);
-    const bool deep = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 16;
-    gdi::Bitmap stretched(CreateCompatibleBitmap(dc, client.width, client.height));
-    gdi::MemoryDc target(CreateCompatibleDC(dc));
-    gdi::SelectGuard selected(target.get(), stretched.get());
-    SetStretchBltMode(target.get(), deep ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(target.get(), 0, 0, nullptr);
     StretchBlt(target.get(), b.x, b.y, b.width, b.height, source, b.sourceX, b.sourceY, b.sourceWidth,
                b.sourceHeight, SRCCOPY);
     return stretched;
 }
+
+// The part `region` of the picture in `source` stretched over a box of `client` size.
+gdi::Bitmap stretchRegion(HDC dc, HDC source, PictureSize from, PictureSize client,
+                          const PictureRegion& region) {
+    return stretchOnto(dc, source, client, regionBlit(region, from, client));
+}
 } // namespace
+
+gdi::Bitmap stretchPicture(HDC dc, HDC source, PictureSize from, const PlacedRect& to) {
+    return stretchOnto(dc, source, {to.width, to.height},
+                       {0, 0, from.width, from.height, 0, 0, to.width, to.height});
+}
 
 void drawPicture(HDC dc, int x, int y, const DecodedPicture& picture, int displayMode, PictureSize client,
                  StretchedPicture* keep, const PictureRegion& region) {

@@ -83,6 +83,8 @@ protected:
 
 private:
     void decode();
+    // A fresh decode takes the place of the one shown, its animation from the first frame.
+    void show(DecodedPicture decoded, std::unique_ptr<GifAnimation> animation);
     DecodeRequest decodeRequest() const;
     DecodedPicture decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const;
     void redecodeIfScaled();
