@@ -17,6 +17,13 @@
 
 namespace bench {
 
+// A file name in the temporary folder, for the files a case writes.
+inline std::string scratchPath(const char* name) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + name;
+}
+
 // Milliseconds since an arbitrary start, at the best resolution the system has.
 double nowMs();
 
@@ -119,8 +126,8 @@ struct Registrar {
 #define TARVOK_BENCH_CAT2(a, b) a##b
 #define TARVOK_BENCH_CAT(a, b) TARVOK_BENCH_CAT2(a, b)
 // TARVOK_BENCH(name) { ... report.sample(...) ... } defines and registers one case.
-#define TARVOK_BENCH(name)                                                                              \
-    static void TARVOK_BENCH_CAT(benchCase_, __LINE__)(bench::Report & report);                         \
-    static const bench::Registrar TARVOK_BENCH_CAT(benchRegistrar_, __LINE__)(                           \
-        name, &TARVOK_BENCH_CAT(benchCase_, __LINE__));                                                 \
+#define TARVOK_BENCH(name)                                                                                   \
+    static void TARVOK_BENCH_CAT(benchCase_, __LINE__)(bench::Report & report);                              \
+    static const bench::Registrar TARVOK_BENCH_CAT(benchRegistrar_,                                          \
+                                                   __LINE__)(name, &TARVOK_BENCH_CAT(benchCase_, __LINE__)); \
     static void TARVOK_BENCH_CAT(benchCase_, __LINE__)([[maybe_unused]] bench::Report & report)

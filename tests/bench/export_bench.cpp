@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string scratchPath(const char* name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
-}
-
 void growth(bench::Report& report, const std::string& what, int times, const std::function<void()>& step) {
     step();
     const bench::Usage first = bench::usageNow();
@@ -39,13 +33,12 @@ void growth(bench::Report& report, const std::string& what, int times, const std
 } // namespace
 
 TARVOK_BENCH("print export") {
-    framePanel = new TrueColourPanel();
-    MainWindow window;
-    if (!window.build()) {
+    bench::ShownCard card;
+    if (!card.ok) {
+        std::fprintf(stderr, "print export: no main window\n");
         return;
     }
-    showDefaultFrame(window);
-    ShowWindow(window.hwnd(), SW_SHOWNORMAL);
+    MainWindow& window = *card.window;
     window.titleEdit.setText("天下无双");
     window.nameEdit.setText("关羽");
     window.skill1NameEdit.setText("武圣");
@@ -54,9 +47,7 @@ TARVOK_BENCH("print export") {
     window.skill2NoteEdit.setText("Each turn deal one damage to a hero of your choice and draw a card");
     window.portraitBox.setPicture(picture_files::blocksJpeg(1600, 2100, 16));
     applyFrame(window);
-    for (DWORD end = GetTickCount() + 300; static_cast<LONG>(GetTickCount() - end) < 0; Sleep(5)) {
-        bench::drain();
-    }
+    bench::ShownCard::settle();
     const CardModel model = readCardModel(window);
 
     bench::time(report, "save button: capture of cardCanvas (336x487)", 20,
@@ -82,14 +73,9 @@ TARVOK_BENCH("print export") {
     bench::time(report, "encode PNG 1482x2078", 3, [&] { encodeCardPng(twice); });
     bench::time(report, "encode JPEG q95 4:4:4 1482x2078", 3, [&] { encodeCardJpeg(twice); });
 
-    const std::string path = scratchPath("tvk-export-bench.png");
+    const std::string path = bench::scratchPath("tvk-export-bench.png");
     growth(report, "100 print PNG exports", 100,
            [&] { writeCardImage(path, renderCard(readCardModel(window), kPrintCard), ExportFormat::Png); });
     DeleteFileA(path.c_str());
     growth(report, "100 copies", 100, [&] { copyCardImage(window); });
-
-    DestroyWindow(window.hwnd());
-    bench::drain();
-    delete framePanel;
-    framePanel = nullptr;
 }

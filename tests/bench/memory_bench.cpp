@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kRepeats = 1000;
 
-std::string scratchPath(const char* name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
-}
-
 // Runs step kRepeats times, timing each under row; the growth rows compare the end with
 // the process after the first step.
 void repeatAndMeasure(bench::Report& report, const std::string& what, const std::string& row,
@@ -42,9 +36,12 @@ void repeatAndMeasure(bench::Report& report, const std::string& what, const std:
     if (failed) {
         std::fprintf(stderr, "memory: %d of %d %s failed\n", failed, kRepeats, what.c_str());
     }
-    report.derived("working set after the first " + what.substr(0, what.size() - 1), "MB", first.workingSetMb);
-    report.derived("working set growth, 1,000 " + what + " vs first", "MB", last.workingSetMb - first.workingSetMb);
-    report.derived("private bytes growth, 1,000 " + what + " vs first", "MB", last.privateMb - first.privateMb);
+    report.derived("working set after the first " + what.substr(0, what.size() - 1), "MB",
+                   first.workingSetMb);
+    report.derived("working set growth, 1,000 " + what + " vs first", "MB",
+                   last.workingSetMb - first.workingSetMb);
+    report.derived("private bytes growth, 1,000 " + what + " vs first", "MB",
+                   last.privateMb - first.privateMb);
 }
 
 } // namespace
@@ -59,7 +56,7 @@ TARVOK_BENCH("memory") {
 
     // A portrait as choosePicture loads it: read from its file, assigned, the frame
     // applied, then the paints that show it.
-    const std::string portrait = scratchPath("tvk-memory-bench-portrait.jpg");
+    const std::string portrait = bench::scratchPath("tvk-memory-bench-portrait.jpg");
     if (!writeWholeFile(portrait, picture_files::blocksJpeg(305, 400, 16))) {
         std::fprintf(stderr, "memory: cannot write %s\n", portrait.c_str());
         return;
@@ -74,7 +71,7 @@ TARVOK_BENCH("memory") {
     DeleteFileA(portrait.c_str());
 
     // A save without its 300 ms wait: the capture and the safe write.
-    const std::string card_ = scratchPath("tvk-memory-bench-card.jpg");
+    const std::string card_ = bench::scratchPath("tvk-memory-bench-card.jpg");
     repeatAndMeasure(report, "saves", "save without the 300 ms wait: capture + writeWholeFile", [&] {
         const std::string bytes = captureWindowImage(window.cardCanvas.hwnd());
         return !bytes.empty() && writeWholeFile(card_, bytes);

@@ -13,15 +13,10 @@ double threadCpuMs() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
     auto ms = [](FILETIME t) {
-        return static_cast<double>(static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000.0;
+        return static_cast<double>(static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) /
+               10000.0;
     };
     return ms(kernel) + ms(user);
-}
-
-std::string scratchPath(const char* name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
 }
 
 } // namespace
@@ -38,9 +33,10 @@ TARVOK_BENCH("saving the card") {
     bench::time(report, "capture of cardCanvas (336x487)", 50,
                 [&] { bytes = captureWindowImage(window.cardCanvas.hwnd()); });
 
-    const std::string path = scratchPath("tvk-save-bench.jpg");
+    const std::string path = bench::scratchPath("tvk-save-bench.jpg");
     DeleteFileA(path.c_str());
-    bench::time(report, "writeWholeFile 490,950 bytes, replacing the card", 30, [&] { writeWholeFile(path, bytes); });
+    bench::time(report, "writeWholeFile 490,950 bytes, replacing the card", 30,
+                [&] { writeWholeFile(path, bytes); });
     bench::time(report, "writeWholeFile 490,950 bytes, a new file", 30, [&] {
         DeleteFileA(path.c_str());
         writeWholeFile(path, bytes);
