@@ -126,8 +126,7 @@ CardModel readCardModel(MainWindow& window) {
     model.health = window.healthCombo.selectionIndex();
     model.portrait = window.portraitBox.picture();
     model.portraitBox = rectInCanvas(window.portraitBox.hwnd(), window.cardCanvas.hwnd());
-    const PictureRegion shown = window.portraitBox.shownRegion();
-    model.placement = {shown.left, shown.top, shown.right, shown.bottom};
+    model.placement = window.portraitBox.shownRegion();
     const PictureSize decode = window.portraitBox.decodedAtLeast();
     model.portraitDecodeWidth = decode.width;
     model.portraitDecodeHeight = decode.height;

@@ -2,6 +2,8 @@
 // size. Coordinates are those of the card on the screen (336 × 487).
 #pragma once
 
+#include "app/picture_view.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,15 +38,6 @@ struct CardText {
     CardRect rect; // the label's place on the card
 };
 
-// How the portrait fills its box. By default the whole picture is stretched to the box;
-// `source` picks the part of the picture shown, in fractions of its width and height.
-struct PortraitPlacement {
-    double sourceLeft = 0, sourceTop = 0, sourceRight = 1, sourceBottom = 1;
-    bool wholePicture() const {
-        return sourceLeft == 0 && sourceTop == 0 && sourceRight == 1 && sourceBottom == 1;
-    }
-};
-
 struct CardModel {
     // Bottom to top: title, name, skill 1 name, skill 2 name, skill 1 note, skill 2 note.
     std::array<CardText, 6> texts;
@@ -54,7 +47,8 @@ struct CardModel {
     int health = 0;
     std::string portrait; // the picture file's original bytes
     CardRect portraitBox{14, 59, 305, 400};
-    PortraitPlacement placement;
+    // The part of the picture that fills the box; by default all of it, stretched.
+    PictureRegion placement;
     // The least size the screen decodes the portrait at, so that a zoomed portrait drawn
     // at screen size is the one the screen shows (0 × 0: the box's own need).
     int portraitDecodeWidth = 0, portraitDecodeHeight = 0;

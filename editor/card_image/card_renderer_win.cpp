@@ -44,9 +44,7 @@ void drawScreenPortrait(CardPixels& card, const CardModel& model, const DecodedP
     if (!canvas.ok()) {
         return;
     }
-    const PortraitPlacement& p = model.placement;
-    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr,
-                {p.sourceLeft, p.sourceTop, p.sourceRight, p.sourceBottom});
+    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr, model.placement);
     GdiFlush();
     place(card, canvas.bits(), box.width, box.height, static_cast<size_t>(box.width), box.x, box.y);
 }
@@ -78,9 +76,9 @@ void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
     const bool screen = size == kScreenCard;
     const CardRect box = screen ? model.portraitBox : scaleCardRect(model.portraitBox, size);
     // Enough pixels for the part shown to fill the box.
-    const PortraitPlacement& p = model.placement;
-    const double shownWidth = std::max(p.sourceRight - p.sourceLeft, 1e-3);
-    const double shownHeight = std::max(p.sourceBottom - p.sourceTop, 1e-3);
+    const PictureRegion& p = model.placement;
+    const double shownWidth = std::max(p.right - p.left, 1e-3);
+    const double shownHeight = std::max(p.bottom - p.top, 1e-3);
     DecodeRequest request;
     request.displayMode = kStretch;
     const int needWidth = static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0));

@@ -16,16 +16,16 @@
 #include <stb_image_resize.h>
 #pragma GCC diagnostic pop
 
-CardPixels resampleTo(const PixelView& source, int width, int height, const PortraitPlacement& region) {
+CardPixels resampleTo(const PixelView& source, int width, int height, const PictureRegion& region) {
     CardPixels out;
     if (!source.bytes || source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0 ||
         (source.channels != 3 && source.channels != 4)) {
         return out;
     }
-    const float s0 = static_cast<float>(std::clamp(region.sourceLeft, 0.0, 1.0));
-    const float t0 = static_cast<float>(std::clamp(region.sourceTop, 0.0, 1.0));
-    const float s1 = static_cast<float>(std::clamp(region.sourceRight, 0.0, 1.0));
-    const float t1 = static_cast<float>(std::clamp(region.sourceBottom, 0.0, 1.0));
+    const float s0 = static_cast<float>(std::clamp(region.left, 0.0, 1.0));
+    const float t0 = static_cast<float>(std::clamp(region.top, 0.0, 1.0));
+    const float s1 = static_cast<float>(std::clamp(region.right, 0.0, 1.0));
+    const float t1 = static_cast<float>(std::clamp(region.bottom, 0.0, 1.0));
     if (!(s1 > s0) || !(t1 > t0)) {
         return out;
     }

@@ -18,4 +18,4 @@ struct PixelView {
 // The part `region` of the source (fractions of its width and height) resampled to
 // width × height premultiplied pixels; a 3-channel source comes out opaque. Empty when
 // either picture is empty.
-CardPixels resampleTo(const PixelView& source, int width, int height, const PortraitPlacement& region = {});
+CardPixels resampleTo(const PixelView& source, int width, int height, const PictureRegion& region = {});

@@ -183,8 +183,8 @@ TEST(Resample, ARegionOfTheSourceFillsTheOutput) {
         }
     }
     const PixelView view{bgr.data(), w, h, stride, 3};
-    PortraitPlacement leftPart;
-    leftPart.sourceRight = 0.3;
+    PictureRegion leftPart;
+    leftPart.right = 0.3;
     const CardPixels left = resampleTo(view, 20, 8, leftPart);
     ASSERT_FALSE(left.argb.empty());
     for (uint32_t p : left.argb) {
@@ -193,8 +193,8 @@ TEST(Resample, ARegionOfTheSourceFillsTheOutput) {
     const CardPixels whole = resampleTo(view, 20, 8);
     EXPECT_EQ(whole.at(0, 0), 0xFFFF0000u);
     EXPECT_EQ(whole.at(19, 7), 0xFF0000FFu);
-    PortraitPlacement empty;
-    empty.sourceRight = 0;
+    PictureRegion empty;
+    empty.right = 0;
     EXPECT_TRUE(resampleTo(view, 20, 8, empty).argb.empty());
     EXPECT_TRUE(resampleTo(view, 0, 8).argb.empty());
 }

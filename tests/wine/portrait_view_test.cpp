@@ -254,8 +254,8 @@ TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
     EXPECT_EQ(differ, 0);
     // At print size the same part of the picture fills the box.
     const CardModel model = readCardModel(*shown);
-    EXPECT_FALSE(model.placement.wholePicture());
-    EXPECT_GT(model.placement.sourceLeft, 0);
+    EXPECT_FALSE(model.placement.whole());
+    EXPECT_GT(model.placement.left, 0);
 }
 
 TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
