@@ -2,6 +2,7 @@
 #include "editor/bmp_file.h"
 
 #include <cstring>
+#include <vector>
 
 namespace bmp {
 
@@ -60,6 +61,19 @@ std::string fileImage24(const Layout24& layout, const unsigned char* rows, size_
         }
     }
     return out;
+}
+
+std::string fileImage24TopDown(const Layout24& layout, const unsigned char* rows, size_t rowBytes) {
+    const size_t used = static_cast<size_t>(layout.width) * 3;
+    if (!layout.valid() || rows == nullptr || rowBytes < used) {
+        return {};
+    }
+    std::vector<unsigned char> bottomUp(layout.imageSize(), 0);
+    for (int32_t y = 0; y < layout.height; ++y) {
+        std::memcpy(bottomUp.data() + static_cast<size_t>(layout.height - 1 - y) * layout.stride(),
+                    rows + static_cast<size_t>(y) * rowBytes, used);
+    }
+    return fileImage24(layout, bottomUp.data(), bottomUp.size());
 }
 
 } // namespace bmp

@@ -37,4 +37,8 @@ std::string headers24(const Layout24& layout);
 // or for an invalid layout, the result is empty.
 std::string fileImage24(const Layout24& layout, const unsigned char* rows, size_t rowsSize);
 
+// The same file from rows given top row first, `rowBytes` apart (at least width × 3 bytes,
+// blue-green-red): they are stored bottom row first. Empty for an invalid layout.
+std::string fileImage24TopDown(const Layout24& layout, const unsigned char* rows, size_t rowBytes);
+
 } // namespace bmp

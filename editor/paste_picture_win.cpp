@@ -96,15 +96,7 @@ std::string bmpFileOfDib(const std::string& dib, COLORREF background) {
     if (!readPackedDib(ByteSpan(dib), keep, request, &size)) {
         return {};
     }
-    // The BMP file keeps its rows bottom first.
-    const bmp::Layout24 layout{size.width, size.height};
-    const size_t stride = layout.stride();
-    std::vector<unsigned char> rows(pixels.size());
-    for (int y = 0; y < size.height; ++y) {
-        std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y)), stride,
-                    rows.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(size.height - 1 - y)));
-    }
-    return bmp::fileImage24(layout, rows.data(), rows.size());
+    return bmp::fileImage24TopDown({size.width, size.height}, pixels.data(), dibStride(size.width));
 }
 
 bool pastePicture(MainWindow& window) {

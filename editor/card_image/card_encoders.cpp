@@ -1,8 +1,6 @@
 #include "editor/card_image/card_encoders.h"
 #include "editor/bmp_file.h"
 
-#include <cstring>
-
 std::string encodeCardBmp(const CardPixels& pixels) {
     const bmp::Layout24 layout{pixels.width, pixels.height};
     if (!layout.valid() ||
@@ -10,13 +8,7 @@ std::string encodeCardBmp(const CardPixels& pixels) {
         return {};
     }
     const std::vector<unsigned char> bgr = flattenToBgr(pixels, kFlattenBackground);
-    std::vector<unsigned char> rows(layout.imageSize(), 0);
-    const size_t rowBytes = static_cast<size_t>(pixels.width) * 3;
-    for (int y = 0; y < pixels.height; ++y) {
-        std::memcpy(rows.data() + static_cast<size_t>(pixels.height - 1 - y) * layout.stride(),
-                    bgr.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-    }
-    return bmp::fileImage24(layout, rows.data(), rows.size());
+    return bmp::fileImage24TopDown(layout, bgr.data(), static_cast<size_t>(pixels.width) * 3);
 }
 
 #if TARVOK_HAVE_LIBJPEG
