@@ -4,6 +4,7 @@
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
 #include "editor/card_image/card_export_win.h"
+#include "editor/card_image/card_model.h"
 #include "editor/handlers_win.h"
 #include "editor/portrait_view_win.h"
 #include "editor/portrait_win.h"
@@ -30,7 +31,9 @@ constexpr const char* kOpenPictureFilter =
     "图片文件(*.jpg)|*.jpg|所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)|"
     "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx";
 
-bool noModifier(int key) { return (GetKeyState(key) & 0x8000) == 0; }
+bool noModifier(int key) {
+    return (GetKeyState(key) & 0x8000) == 0;
+}
 
 // The created handler: update check, default frame, font-button captions.
 void windowCreated(MainWindow& window) {
@@ -41,9 +44,12 @@ void windowCreated(MainWindow& window) {
 
 } // namespace
 
-MainWindow* theMainWindow() { return current; }
+MainWindow* theMainWindow() {
+    return current;
+}
 
 bool MainWindow::build() {
+    prepareDefaultFrameAhead();
     const char* cls = "TarvokMainWindow";
     WNDCLASSEXA wc{};
     if (!GetClassInfoExA(GetModuleHandleA(nullptr), cls, &wc)) {
@@ -52,21 +58,24 @@ bool MainWindow::build() {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(IDI_TARVOKDIY), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(IDI_TARVOKDIY), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        wc.hIcon =
+            static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(IDI_TARVOKDIY), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        wc.hIconSm =
+            static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(IDI_TARVOKDIY), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         wc.lpszClassName = cls;
         RegisterClassExA(&wc);
     }
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc,
+                             ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
 
     int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
     current = this;
-    if (!createWindow(0, cls, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWidth,
-                      kHeight, nullptr)) {
+    if (!createWindow(0, cls, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
+                      kWidth, kHeight, nullptr)) {
         current = nullptr;
         return false;
     }
@@ -101,7 +110,8 @@ bool MainWindow::createControls() {
     const HWND main = hwnd_;
     bool ok = true;
     // Containers first: the controls inside them need their parents.
-    ok &= cardCanvas.create({{main, 9, 14, 336, 487}, 0, PicBox::kButtonFace, 0, true});
+    ok &= cardCanvas.create(
+        {{main, 9, 14, kScreenCard.width, kScreenCard.height}, 0, PicBox::kButtonFace, 0, true});
     ok &= pictureGroup.create({{main, 352, 7, 230, 50}, "图片文件选择"});
     ok &= skillGroup.create({{main, 353, 227, 230, 245}, "技能"});
     ok &= cardInfoGroup.create({{main, 353, 63, 230, 158}, "卡牌信息"});
@@ -120,7 +130,8 @@ bool MainWindow::createControls() {
     ok &= skill1NameLabel.create({canvas, 33, 364, 70, 26, "黑体", 20, 400, white, 0, 1, false});
     ok &= nameOffsetSpin.create({{info, 196, 73, 16, 20}});
     ok &= nameOffsetEdit.create({{info, 158, 73, 38, 20}, "0", false, false, true, true});
-    ok &= sizeTipLabel.create({{main, 355, 512, 228, 16}, "温馨提示：最佳图片大小：\r\n305×400", RGB(255, 0, 0)});
+    ok &= sizeTipLabel.create(
+        {{main, 355, 512, 228, 16}, "温馨提示：最佳图片大小：\r\n305×400", RGB(255, 0, 0)});
     ok &= forumLink.create({{main, 3, 512, 96, 16}, "贴吧：Tarvok吧", kForumUrl});
     ok &= homeLink.create({{main, 208, 512, 142, 16}, "本程序由Mirelda提供", kHomePageUrl});
     ok &= saveButton.create({{main, 354, 477, 226, 26}, "保存图片"});
@@ -175,26 +186,28 @@ bool MainWindow::createControls() {
 }
 
 std::vector<HWND> MainWindow::rosterWindows() const {
-    return {saveImageDialog.hwnd(),  openPictureDialog.hwnd(), skill2NoteLabel.hwnd(),  skill1NoteLabel.hwnd(),
-            skill2NameLabel.hwnd(),  skill1NameLabel.hwnd(),   nameOffsetSpin.hwnd(),   nameOffsetEdit.hwnd(),
-            sizeTipLabel.hwnd(),     forumLink.hwnd(),         homeLink.hwnd(),         saveButton.hwnd(),
-            noteFontButton.hwnd(),   noteFontPrompt.hwnd(),    nameLabel.hwnd(),        titleOffsetSpin.hwnd(),
-            titleOffsetEdit.hwnd(),  fontDialog.hwnd(),        titleLabel.hwnd(),       cardCanvas.hwnd(),
-            choosePictureButton.hwnd(), picturePathEdit.hwnd(), pictureGroup.hwnd(),    skillFontButton.hwnd(),
-            skillFontPrompt.hwnd(),  skill2NoteEdit.hwnd(),    skill2NotePrompt.hwnd(), skill2NameEdit.hwnd(),
-            skill2NamePrompt.hwnd(), skill1NoteEdit.hwnd(),    skill1NotePrompt.hwnd(), skill1NameEdit.hwnd(),
-            skill1NamePrompt.hwnd(), nameFontButton.hwnd(),    titleFontButton.hwnd(),  skillGroup.hwnd(),
-            healthCombo.hwnd(),      healthPrompt.hwnd(),      campCombo.hwnd(),        campPrompt.hwnd(),
-            nameFontPrompt.hwnd(),   nameEdit.hwnd(),          namePrompt.hwnd(),       titleFontPrompt.hwnd(),
-            titleEdit.hwnd(),        titlePrompt.hwnd(),       cardInfoGroup.hwnd(),    portraitBox.hwnd()};
+    return {
+        saveImageDialog.hwnd(),     openPictureDialog.hwnd(), skill2NoteLabel.hwnd(),  skill1NoteLabel.hwnd(),
+        skill2NameLabel.hwnd(),     skill1NameLabel.hwnd(),   nameOffsetSpin.hwnd(),   nameOffsetEdit.hwnd(),
+        sizeTipLabel.hwnd(),        forumLink.hwnd(),         homeLink.hwnd(),         saveButton.hwnd(),
+        noteFontButton.hwnd(),      noteFontPrompt.hwnd(),    nameLabel.hwnd(),        titleOffsetSpin.hwnd(),
+        titleOffsetEdit.hwnd(),     fontDialog.hwnd(),        titleLabel.hwnd(),       cardCanvas.hwnd(),
+        choosePictureButton.hwnd(), picturePathEdit.hwnd(),   pictureGroup.hwnd(),     skillFontButton.hwnd(),
+        skillFontPrompt.hwnd(),     skill2NoteEdit.hwnd(),    skill2NotePrompt.hwnd(), skill2NameEdit.hwnd(),
+        skill2NamePrompt.hwnd(),    skill1NoteEdit.hwnd(),    skill1NotePrompt.hwnd(), skill1NameEdit.hwnd(),
+        skill1NamePrompt.hwnd(),    nameFontButton.hwnd(),    titleFontButton.hwnd(),  skillGroup.hwnd(),
+        healthCombo.hwnd(),         healthPrompt.hwnd(),      campCombo.hwnd(),        campPrompt.hwnd(),
+        nameFontPrompt.hwnd(),      nameEdit.hwnd(),          namePrompt.hwnd(),       titleFontPrompt.hwnd(),
+        titleEdit.hwnd(),           titlePrompt.hwnd(),       cardInfoGroup.hwnd(),    portraitBox.hwnd()};
 }
 
 std::vector<HWND> MainWindow::tabOrder() const {
-    return {titleEdit.hwnd(),       nameEdit.hwnd(),       campCombo.hwnd(),      healthCombo.hwnd(),
-            titleFontButton.hwnd(), nameFontButton.hwnd(), skill1NameEdit.hwnd(), skill1NoteEdit.hwnd(),
-            skill2NameEdit.hwnd(),  skill2NoteEdit.hwnd(), skillFontButton.hwnd(), picturePathEdit.hwnd(),
-            choosePictureButton.hwnd(), titleOffsetEdit.hwnd(), noteFontButton.hwnd(), saveButton.hwnd(),
-            nameOffsetEdit.hwnd()};
+    return {titleEdit.hwnd(),           nameEdit.hwnd(),        campCombo.hwnd(),
+            healthCombo.hwnd(),         titleFontButton.hwnd(), nameFontButton.hwnd(),
+            skill1NameEdit.hwnd(),      skill1NoteEdit.hwnd(),  skill2NameEdit.hwnd(),
+            skill2NoteEdit.hwnd(),      skillFontButton.hwnd(), picturePathEdit.hwnd(),
+            choosePictureButton.hwnd(), titleOffsetEdit.hwnd(), noteFontButton.hwnd(),
+            saveButton.hwnd(),          nameOffsetEdit.hwnd()};
 }
 
 void MainWindow::moveFocus(bool backwards) {
@@ -358,7 +371,8 @@ void MainWindow::restoreFocus() {
     // focus: a control of another window would activate that one, and a click may
     // already have put the focus where the user wants it.
     HWND focus = GetFocus();
-    if (GetActiveWindow() != hwnd_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_) || (focus && focus != hwnd_)) {
+    if (GetActiveWindow() != hwnd_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_) ||
+        (focus && focus != hwnd_)) {
         return;
     }
     HWND w = focusToRestore_;

@@ -2,6 +2,7 @@
 #include "editor/frames_win.h"
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
+#include "editor/card_image/card_model.h"
 #include "editor/handlers_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
@@ -45,6 +46,10 @@ std::optional<FrameImage> frameImage(int camp, int health) {
         return std::nullopt;
     }
     return frameImageTable()[static_cast<size_t>(camp)][static_cast<size_t>(health)];
+}
+
+void prepareDefaultFrameAhead() {
+    prepareBackImageAhead(*frameImage(0, 0), kScreenCard.width, kScreenCard.height, kStretch);
 }
 
 void showDefaultFrame(MainWindow& window) {

@@ -17,7 +17,10 @@ void setFontButtonCaptions(MainWindow& window);
 enum class OffsetPair { Title, Name };
 void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction);
 
-// Frames: binds framePanel to cardCanvas and shows the (Lord, Three) frame.
+// Frames: decodes the (Lord, Three) frame and scales it for the card's canvas on a
+// thread of its own, while the window and its controls are made.
+void prepareDefaultFrameAhead();
+// Binds framePanel to cardCanvas and shows the (Lord, Three) frame.
 void showDefaultFrame(MainWindow& window);
 // Shows the frame of the current camp and health selections.
 void applyFrame(MainWindow& window);

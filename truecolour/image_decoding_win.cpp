@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -14,6 +15,12 @@ namespace {
 std::map<GpImage*, std::unique_ptr<GlobalMemoryStream>>& registry() {
     static auto* images = new std::map<GpImage*, std::unique_ptr<GlobalMemoryStream>>();
     return *images;
+}
+
+// The registry is also written from the thread that decodes a frame ahead of its use.
+std::mutex& registryLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
 }
 
 } // namespace
@@ -36,6 +43,7 @@ GpImage* decodeImage(std::string_view bytes) {
     if (!image) {
         return nullptr;
     }
+    std::lock_guard<std::mutex> locked(registryLock());
     registry()[image] = std::move(memory);
     return image;
 }
@@ -46,35 +54,42 @@ void disposeImage(GpImage* image) {
     }
     gp::GdipDisposeImage(image);
     // Only now that GDI+ is done with them: the stream, then the block.
+    std::lock_guard<std::mutex> locked(registryLock());
     registry().erase(image);
 }
 
 size_t liveDecodedImageCount() {
+    std::lock_guard<std::mutex> locked(registryLock());
     return registry().size();
 }
 
 bool isDecoded(GpImage* image) {
+    std::lock_guard<std::mutex> locked(registryLock());
     return registry().count(image) != 0;
 }
 
 bool isDecodedFrom(GpImage* image, std::string_view bytes) {
+    std::lock_guard<std::mutex> locked(registryLock());
     auto& images = registry();
     auto it = images.find(image);
     return it != images.end() && it->second->holds(bytes);
 }
 
 GpImage* compactDecodedImage(GpImage* image) {
-    auto& images = registry();
-    auto node = images.extract(image);
-    GpImage* compact = nullptr;
-    if (node.empty() || gp::GdipCloneImage(image, &compact) != Gdiplus::Ok || !compact) {
-        if (!node.empty()) {
-            images.insert(std::move(node));
-        }
+    std::unique_lock<std::mutex> locked(registryLock());
+    auto node = registry().extract(image);
+    if (node.empty()) {
         return image;
     }
-    gp::GdipDisposeImage(image);
-    node.key() = compact;
-    images.insert(std::move(node));
+    locked.unlock(); // the copy takes a while, and the image is no one else's meanwhile
+    GpImage* compact = nullptr;
+    if (gp::GdipCloneImage(image, &compact) == Gdiplus::Ok && compact) {
+        gp::GdipDisposeImage(image);
+        node.key() = compact;
+    } else {
+        compact = image;
+    }
+    locked.lock();
+    registry().insert(std::move(node));
     return compact;
 }

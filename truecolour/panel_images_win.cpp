@@ -4,6 +4,9 @@
 
 #include <deque>
 #include <map>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -32,11 +35,7 @@ OwnedImage* find(GpImage* image) {
     return it == images.end() ? nullptr : &it->second;
 }
 
-} // namespace
-
-namespace panelImages {
-
-GpImage* decodeForPanels(std::string_view bytes) {
+GpImage* findRecent(std::string_view bytes) {
     auto& recent = recentlyShown();
     for (auto it = recent.begin(); it != recent.end(); ++it) {
         if (isDecodedFrom(*it, bytes)) {
@@ -46,21 +45,79 @@ GpImage* decodeForPanels(std::string_view bytes) {
             return image;
         }
     }
-    GpImage* image = decodeImage(bytes);
-    if (!image) {
-        return nullptr;
-    }
-    // A panel draws the active frame alone; the bytes stay, to be compared with the next.
-    image = compactDecodedImage(image);
-    owned()[image];
-    hold(image);
+    return nullptr;
+}
+
+// The panels take a freshly decoded and compacted image, as the one shown most lately.
+GpImage* keep(GpImage* image, std::vector<ScaledImage> scaled) {
+    owned()[image].scaled = std::move(scaled);
+    panelImages::hold(image);
+    auto& recent = recentlyShown();
     recent.push_front(image);
     if (recent.size() > kRecentlyShown) {
         GpImage* oldest = recent.back();
         recent.pop_back();
-        letGo(oldest);
+        panelImages::letGo(oldest);
     }
     return image;
+}
+
+// A decode running ahead. Never destroyed: a thread still running at exit is ended with
+// the process, not joined.
+struct Ahead {
+    std::thread worker;
+    GpImage* image = nullptr;
+    std::vector<ScaledImage> scaled;
+};
+std::unique_ptr<Ahead>& aheadSlot() {
+    static auto* slot = new std::unique_ptr<Ahead>();
+    return *slot;
+}
+
+void takeAhead() {
+    std::unique_ptr<Ahead>& slot = aheadSlot();
+    if (!slot) {
+        return;
+    }
+    std::unique_ptr<Ahead> ahead = std::move(slot);
+    ahead->worker.join();
+    if (ahead->image) {
+        keep(ahead->image, std::move(ahead->scaled));
+    }
+}
+
+} // namespace
+
+namespace panelImages {
+
+GpImage* decodeForPanels(std::string_view bytes) {
+    takeAhead();
+    if (GpImage* image = findRecent(bytes)) {
+        return image;
+    }
+    GpImage* image = decodeImage(bytes);
+    // A panel draws the active frame alone; the bytes stay, to be compared with the next.
+    return image ? keep(compactDecodedImage(image), {}) : nullptr;
+}
+
+void decodeAhead(std::string_view bytes, PrepareCopies prepare) {
+    takeAhead();
+    if (findRecent(bytes)) {
+        return;
+    }
+    auto ahead = std::make_unique<Ahead>();
+    Ahead* work = ahead.get();
+    try {
+        work->worker = std::thread([work, bytes, prepare = std::move(prepare)] {
+            work->image = compactDecodedImage(decodeImage(bytes));
+            if (work->image && prepare) {
+                prepare(work->image, work->scaled);
+            }
+        });
+    } catch (const std::system_error&) {
+        return; // no thread: the image is decoded when it is asked for
+    }
+    aheadSlot() = std::move(ahead);
 }
 
 bool isOwned(GpImage* image) {

@@ -6,6 +6,7 @@
 #include "truecolour/gdiplus_win.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ namespace panelImages {
 // The image for these bytes, owned by the panels: one decoded lately from equal bytes
 // when there is one (decoding a frame costs far more than comparing its bytes).
 GpImage* decodeForPanels(std::string_view bytes);
+// Decodes the bytes on a thread of its own, then runs prepare there on the image and its
+// list of pre-scaled copies, so that the work overlaps whatever the caller does next.
+// The next call here takes the result, waiting for it if need be. Nothing is started
+// when equal bytes were decoded lately. The bytes must outlive the work.
+using PrepareCopies = std::function<void(GpImage*, std::vector<ScaledImage>&)>;
+void decodeAhead(std::string_view bytes, PrepareCopies prepare);
 // True for a live image the panels own.
 bool isOwned(GpImage* image);
 // A panel shows the image. Images of callers are not counted.

@@ -35,11 +35,19 @@ constexpr INT_PTR kTextInputControl = 4;
 // How many panel sizes (or back types) one image keeps pre-scaled.
 constexpr size_t kScaledCopiesPerImage = 2;
 
-INT_PTR property(HWND w, const char* name) { return reinterpret_cast<INT_PTR>(GetPropA(w, name)); }
-void setProp(HWND w, const char* name, INT_PTR value) { SetPropA(w, name, reinterpret_cast<HANDLE>(value)); }
+INT_PTR property(HWND w, const char* name) {
+    return reinterpret_cast<INT_PTR>(GetPropA(w, name));
+}
+void setProp(HWND w, const char* name, INT_PTR value) {
+    SetPropA(w, name, reinterpret_cast<HANDLE>(value));
+}
 
-GpImage* backImageOf(HWND w) { return reinterpret_cast<GpImage*>(property(w, kBackImage)); }
-int backTypeOf(HWND w) { return static_cast<int>(property(w, kBackType)); }
+GpImage* backImageOf(HWND w) {
+    return reinterpret_cast<GpImage*>(property(w, kBackImage));
+}
+int backTypeOf(HWND w) {
+    return static_cast<int>(property(w, kBackType));
+}
 
 SIZE windowSize(HWND w) {
     RECT r{};
@@ -74,8 +82,8 @@ Rows rowsOf(HBITMAP bitmap, SIZE atLeast) {
 // transparent pixels: what remains is the premultiplied image as the panel shows it.
 // GDI+ draws into a PARGB bitmap over the DIB section's own pixels, so the alpha there
 // is the one GDI+ documents for that format.
-const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int backType) {
-    std::vector<ScaledImage>* copies = panelImages::scaledCopies(image);
+const ScaledImage* scaledCopyIn(std::vector<ScaledImage>* copies, GpImage* image, int width, int height,
+                                int backType) {
     if (!copies || width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -95,8 +103,8 @@ const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int bac
     GdiFlush(); // the section's pixels are read and written directly from here on
     {
         GpBitmap* rawBitmap = nullptr;
-        gp::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits),
-                                      &rawBitmap);
+        gp::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                      static_cast<BYTE*>(bits), &rawBitmap);
         gdi::Image over(rawBitmap);
         GpGraphics* raw = nullptr;
         if (over) {
@@ -119,6 +127,10 @@ const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int bac
         copies->pop_back();
     }
     return &copies->front();
+}
+
+const ScaledImage* scaledImageFor(GpImage* image, int width, int height, int backType) {
+    return scaledCopyIn(panelImages::scaledCopies(image), image, width, height, backType);
 }
 
 // The surface pictures are composed on, kept from one paint to the next (a fresh bitmap
@@ -428,7 +440,8 @@ void composeImage(HWND w, HDC target, GpImage* image, const RECT* area) {
             uint32_t* out = surface.bits + static_cast<size_t>(row) * surface.width;
             const uint32_t* under = background.bits + static_cast<size_t>(y + row) * background.stride + x;
             if (scaled) {
-                blendPremultipliedOnto(out, under, scaled->bits + static_cast<size_t>(y + row) * scaled->width + x,
+                blendPremultipliedOnto(out, under,
+                                       scaled->bits + static_cast<size_t>(y + row) * scaled->width + x,
                                        static_cast<size_t>(cx));
             } else {
                 std::copy(under, under + cx, out);
@@ -488,7 +501,9 @@ void redraw(HWND w) {
 
 // ---- TrueColourPanel ----
 
-std::unique_ptr<TrueColourPanel> TrueColourPanel::copy() const { return std::make_unique<TrueColourPanel>(window); }
+std::unique_ptr<TrueColourPanel> TrueColourPanel::copy() const {
+    return std::make_unique<TrueColourPanel>(window);
+}
 
 bool TrueColourPanel::prepareWindow(HWND w) {
     if (!IsWindow(w)) {
@@ -505,9 +520,13 @@ bool TrueColourPanel::prepareWindow(HWND w) {
     return true;
 }
 
-void TrueColourPanel::setProperty(const char* name, INT_PTR value) { setProp(window, name, value); }
+void TrueColourPanel::setProperty(const char* name, INT_PTR value) {
+    setProp(window, name, value);
+}
 
-INT_PTR TrueColourPanel::getProperty(const char* name) const { return property(window, name); }
+INT_PTR TrueColourPanel::getProperty(const char* name) const {
+    return property(window, name);
+}
 
 LRESULT TrueColourPanel::sendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageA(window, message, wParam, lParam);
@@ -515,8 +534,8 @@ LRESULT TrueColourPanel::sendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TrueColourPanel::setToolTip(const std::string& text, std::optional<bool> atCursor) {
     if (!sharedToolTipWindow) {
-        sharedToolTipWindow =
-            CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        sharedToolTipWindow = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", 0, 0, 0, 0, 0, nullptr,
+                                              nullptr, nullptr, nullptr);
         SendMessageA(sharedToolTipWindow, TTM_SETMAXTIPWIDTH, 0, 1024);
     }
     TOOLINFOA info{};
@@ -552,21 +571,26 @@ void TrueColourPanel::move(std::optional<int> x, std::optional<int> y, std::opti
     if (HWND parent = GetParent(window)) {
         ScreenToClient(parent, &corner);
     }
-    SetWindowPos(window, nullptr, x.value_or(corner.x), y.value_or(corner.y), width.value_or(r.right - r.left),
-                 height.value_or(r.bottom - r.top), flags);
+    SetWindowPos(window, nullptr, x.value_or(corner.x), y.value_or(corner.y),
+                 width.value_or(r.right - r.left), height.value_or(r.bottom - r.top), flags);
 }
 
-bool TrueColourPanel::isValid() const { return IsWindow(window) == TRUE; }
+bool TrueColourPanel::isValid() const {
+    return IsWindow(window) == TRUE;
+}
 
-void TrueColourPanel::invalidate() { InvalidateRect(window, nullptr, FALSE); }
+void TrueColourPanel::invalidate() {
+    InvalidateRect(window, nullptr, FALSE);
+}
 
 LRESULT TrueColourPanel::sendMessageToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageA(window, message, wParam, lParam);
 }
 
 HWND TrueColourPanel::create(HWND parent, int x, int y, int width, int height) {
-    HWND w = CreateWindowExA(WS_EX_TRANSPARENT, "Static", kPictureWindowText, WS_CHILD | WS_VISIBLE | SS_NOTIFY, x,
-                             y, width, height, parent, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindowExA(WS_EX_TRANSPARENT, "Static", kPictureWindowText, WS_CHILD | WS_VISIBLE | SS_NOTIFY, x,
+                        y, width, height, parent, nullptr, nullptr, nullptr);
     attachToWindow(w);
     return w;
 }
@@ -597,8 +621,16 @@ void TrueColourPanel::setBackImageFromBytes(std::string_view bytes) {
     setBackImage(panelImages::decodeForPanels(bytes));
 }
 
-void TrueColourPanel::setBackType(int type) { setProperty(kBackType, type); }
+void TrueColourPanel::setBackType(int type) {
+    setProperty(kBackType, type);
+}
 
 const ScaledImage* scaledBackImage(GpImage* image, int width, int height, int backType) {
     return scaledImageFor(image, width, height, backType);
+}
+
+void prepareBackImageAhead(std::string_view bytes, int width, int height, int backType) {
+    panelImages::decodeAhead(bytes, [=](GpImage* image, std::vector<ScaledImage>& copies) {
+        scaledCopyIn(&copies, image, width, height, backType);
+    });
 }

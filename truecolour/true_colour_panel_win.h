@@ -82,3 +82,6 @@ struct ScaledImage;
 // An image from decodeImage as a panel of this size and back type shows it: the very
 // pixels every paint blends (null for other images). Valid while the image lives.
 const ScaledImage* scaledBackImage(Gdiplus::GpImage* image, int width, int height, int backType);
+// Decodes the bytes, and scales the image for a panel of this size and back type, on a
+// thread of its own: setBackImageFromBytes of equal bytes then finds the work done.
+void prepareBackImageAhead(std::string_view bytes, int width, int height, int backType);

@@ -3,6 +3,7 @@
 #include "editor/frames_win.h"
 #include "editor/handlers_win.h"
 #include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 #include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
@@ -44,6 +45,15 @@ TEST_F(FramesTest, TheDefaultFrameIsLordThreeStretchedOnTheCanvas) {
     GpImage* fresh = decodeImage(*frameImage(0, 0));
     EXPECT_EQ(samples(backImage(canvas)), samples(fresh));
     disposeImage(fresh);
+    // Scaled for the canvas while the window was made: the first paint found that copy
+    // and made no other.
+    std::vector<ScaledImage>* copies = panelImages::scaledCopies(backImage(canvas));
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(copies->size(), 1u);
+    RECT r{};
+    GetWindowRect(canvas, &r);
+    EXPECT_EQ(copies->front().width, r.right - r.left);
+    EXPECT_EQ(copies->front().height, r.bottom - r.top);
 }
 
 TEST_F(FramesTest, EverySelectionShowsItsOwnFrame) {
