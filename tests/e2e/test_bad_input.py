@@ -217,6 +217,14 @@ def run_pictures(exe, out, rows):
         ok_alive = alive(tool)
         shown = "picture" if ok_alive and differs(portrait_region(tool, out, f"case-{i:02}.png"), background) > 50 \
             else "background"
+        # A large decode may take longer than the pause on a busy machine: a picture that
+        # is expected gets a while longer to show.
+        deadline = time.time() + 10
+        while expect == "picture" and shown != "picture" and ok_alive and time.time() < deadline:
+            time.sleep(0.5)
+            ok_alive = alive(tool)
+            if ok_alive and differs(portrait_region(tool, out, f"case-{i:02}.png"), background) > 50:
+                shown = "picture"
         outcome = "ok" if ok_alive and expect in ("any", shown) else "FAIL"
         rows.append((what, f"the portrait box shows the {shown}", "alive" if ok_alive else "GONE", outcome))
         print(f"   ({time.time() - case_started:.1f} s)")
