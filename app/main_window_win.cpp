@@ -174,12 +174,17 @@ bool MainWindow::createControls() {
     healthCombo.setSelectionIndex(0);
 
     // Stack siblings in layout order: each directly below the sibling listed before it.
+    // Most already are, as made; moving only the others spares a few dozen window-manager
+    // round trips at start-up.
     std::map<HWND, HWND> above;
     for (HWND w : rosterWindows()) {
         HWND parent = GetParent(w);
         auto found = above.find(parent);
-        SetWindowPos(w, found == above.end() ? HWND_TOP : found->second, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        HWND wanted = found == above.end() ? nullptr : found->second;
+        if (GetWindow(w, GW_HWNDPREV) != wanted) {
+            SetWindowPos(w, wanted ? wanted : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
         above[parent] = w;
     }
     return true;
