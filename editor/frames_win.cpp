@@ -83,18 +83,21 @@ bool prepareNextFrame(MainWindow& window) {
     if (preparedFrames >= kCamps * kHealths) {
         return false;
     }
+    // One frame at a time, on a thread of its own so that typing meanwhile waits for
+    // nothing; a tick that finds the last one still at work leaves it be.
+    if (panelImages::decodingAhead()) {
+        return true;
+    }
     const int camp = preparedFrames / kHealths, health = preparedFrames % kHealths;
     ++preparedFrames;
     // The panels keep the image among those shown lately, so the switch finds it decoded;
     // the frame shown now stays held by its panel whatever this does to that list.
-    if (GpImage* image = panelImages::decodeForPanels(*frameImage(camp, health))) {
-        RECT r{};
-        GetWindowRect(window.cardCanvas.hwnd(), &r);
-        scaledBackImage(image, r.right - r.left, r.bottom - r.top, kStretch);
-    }
+    RECT r{};
+    GetWindowRect(window.cardCanvas.hwnd(), &r);
+    prepareBackImageAhead(*frameImage(camp, health), r.right - r.left, r.bottom - r.top, kStretch);
     return preparedFrames < kCamps * kHealths;
 }
 
 bool allFramesPrepared() {
-    return preparedFrames >= kCamps * kHealths;
+    return preparedFrames >= kCamps * kHealths && !panelImages::decodingAhead();
 }

@@ -26,9 +26,11 @@ void showDefaultFrame(MainWindow& window);
 void applyFrame(MainWindow& window);
 // How many times applyFrame has run in this process (one accepted choice is one run).
 unsigned applyFrameRuns();
-// Decodes the next frame not shown or prepared yet and scales it to the canvas, so that
-// a first switch to it costs no more than a switch back. False once all six are ready.
+// Starts decoding the next frame not shown or prepared yet, and scaling it to the canvas,
+// on a thread of its own, so that a first switch to it costs no more than a switch back.
+// False once all six are started.
 bool prepareNextFrame(MainWindow& window);
+// True once all six are decoded and scaled.
 bool allFramesPrepared();
 
 // Portrait and saving.

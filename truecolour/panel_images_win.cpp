@@ -2,6 +2,7 @@
 #include "truecolour/panel_images_win.h"
 #include "truecolour/image_decoding_win.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -66,6 +67,7 @@ GpImage* keep(GpImage* image, std::vector<ScaledImage> scaled) {
 // the process, not joined.
 struct Ahead {
     std::thread worker;
+    std::atomic<bool> done{false};
     GpImage* image = nullptr;
     std::vector<ScaledImage> scaled;
 };
@@ -113,11 +115,17 @@ void decodeAhead(std::string_view bytes, PrepareCopies prepare) {
             if (work->image && prepare) {
                 prepare(work->image, work->scaled);
             }
+            work->done = true;
         });
     } catch (const std::system_error&) {
         return; // no thread: the image is decoded when it is asked for
     }
     aheadSlot() = std::move(ahead);
+}
+
+bool decodingAhead() {
+    const std::unique_ptr<Ahead>& ahead = aheadSlot();
+    return ahead && !ahead->done;
 }
 
 bool isOwned(GpImage* image) {

@@ -30,6 +30,8 @@ GpImage* decodeForPanels(std::string_view bytes);
 // when equal bytes were decoded lately. The bytes must outlive the work.
 using PrepareCopies = std::function<void(GpImage*, std::vector<ScaledImage>&)>;
 void decodeAhead(std::string_view bytes, PrepareCopies prepare);
+// True while a decodeAhead is still at work.
+bool decodingAhead();
 // True for a live image the panels own.
 bool isOwned(GpImage* image);
 // A panel shows the image. Images of callers are not counted.

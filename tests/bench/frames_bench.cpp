@@ -10,6 +10,7 @@
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,11 +21,16 @@ struct Card : bench::ShownCard {
     Card() : bench::ShownCard([](MainWindow& w) { return w.campCombo.hwnd(); }) {}
     // As the tool does once it is shown: the other frames prepared while it is idle.
     // Returns how long that took, or a negative value when it did not finish.
-    double prepareFrames() {
+    // Also gives the longest the UI thread was busy at once meanwhile: what a keystroke
+    // typed then could wait.
+    double prepareFrames(double* longestBusy) {
         const double start = bench::nowMs();
         window->prepareFramesWhenIdle();
+        *longestBusy = 0;
         while (!allFramesPrepared() && bench::nowMs() - start < 10000) {
+            const double busy = bench::nowMs();
             bench::drain();
+            *longestBusy = std::max(*longestBusy, bench::nowMs() - busy);
             Sleep(1);
         }
         return allFramesPrepared() ? bench::nowMs() - start : -1;
@@ -50,8 +56,10 @@ TARVOK_BENCH("frames") {
 
     // Memory first, in a process that has shown only the default frame and prepared the
     // others while idle; the switches to the five other frames are each their first.
+    double longestBusy = 0;
     report.sample("frames prepared while idle after start-up (one per timer tick)", "ms",
-                  card.prepareFrames());
+                  card.prepareFrames(&longestBusy));
+    report.sample("longest the UI thread was busy at once while they were prepared", "ms", longestBusy);
     const double firstStart = bench::nowMs();
     card.switchTo(0, 1);
     report.sample("frame switch, first time", "ms", bench::nowMs() - firstStart);
@@ -114,7 +122,8 @@ TARVOK_BENCH("frames") {
     }
     ReleaseDC(canvas, dc);
     report.derived("canvas recomposition: reference / ours", "x",
-                   report.median("canvas recomposition: reference") / report.median("canvas recomposition: ours"));
+                   report.median("canvas recomposition: reference") /
+                       report.median("canvas recomposition: ours"));
     // The whole paint of the canvas as a keystroke causes it: capture and compose.
     bench::time(report, "canvas repaint (WM_PAINT)", 300, [&] {
         RedrawWindow(canvas, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
