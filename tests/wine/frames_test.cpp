@@ -56,6 +56,30 @@ TEST_F(FramesTest, TheDefaultFrameIsLordThreeStretchedOnTheCanvas) {
     EXPECT_EQ(copies->front().height, r.bottom - r.top);
 }
 
+// Before any switch in this process: the frames prepared after start-up are each decoded
+// once and scaled for the canvas, so that a first switch finds both done.
+TEST_F(FramesTest, FramesPreparedAfterStartUpAreReadyForTheirFirstSwitch) {
+    shown->prepareFramesWhenIdle();
+    for (int waited = 0; !allFramesPrepared() && waited < 10000; waited += 50) {
+        testing_support::pump(50);
+    }
+    ASSERT_TRUE(allFramesPrepared());
+    RECT r{};
+    GetWindowRect(shown->cardCanvas.hwnd(), &r);
+    for (int camp = 0; camp < 3; ++camp) {
+        for (int health = 0; health < 2; ++health) {
+            const size_t live = liveDecodedImageCount();
+            GpImage* image = panelImages::decodeForPanels(*frameImage(camp, health));
+            EXPECT_EQ(liveDecodedImageCount(), live) << camp << "," << health << " was decoded again";
+            std::vector<ScaledImage>* copies = panelImages::scaledCopies(image);
+            ASSERT_NE(copies, nullptr);
+            ASSERT_FALSE(copies->empty()) << camp << "," << health;
+            EXPECT_EQ(copies->front().width, r.right - r.left);
+            EXPECT_EQ(copies->front().height, r.bottom - r.top);
+        }
+    }
+}
+
 TEST_F(FramesTest, EverySelectionShowsItsOwnFrame) {
     HWND canvas = shown->cardCanvas.hwnd();
     std::vector<std::vector<Gdiplus::ARGB>> seen;
