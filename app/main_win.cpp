@@ -4,11 +4,13 @@
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "truecolour/module_win.h"
+#include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 namespace {
 
 void onProgramExit() {
+    panelImages::finishAhead(); // a frame may still be decoding on its own thread
     framePanel->release();
     delete framePanel;
     framePanel = nullptr;

@@ -128,6 +128,10 @@ bool decodingAhead() {
     return ahead && !ahead->done;
 }
 
+void finishAhead() {
+    takeAhead();
+}
+
 bool isOwned(GpImage* image) {
     return find(image) != nullptr;
 }

@@ -26,12 +26,16 @@ namespace panelImages {
 GpImage* decodeForPanels(std::string_view bytes);
 // Decodes the bytes on a thread of its own, then runs prepare there on the image and its
 // list of pre-scaled copies, so that the work overlaps whatever the caller does next.
-// The next call here takes the result, waiting for it if need be. Nothing is started
-// when equal bytes were decoded lately. The bytes must outlive the work.
+// The next decodeForPanels, decodeAhead or finishAhead takes the result, waiting for it
+// if need be. Nothing is started when equal bytes were decoded lately. The bytes must
+// outlive the work.
 using PrepareCopies = std::function<void(GpImage*, std::vector<ScaledImage>&)>;
 void decodeAhead(std::string_view bytes, PrepareCopies prepare);
 // True while a decodeAhead is still at work.
 bool decodingAhead();
+// Waits for a decodeAhead still at work and takes its image: at exit, before anything it
+// reads goes.
+void finishAhead();
 // True for a live image the panels own.
 bool isOwned(GpImage* image);
 // A panel shows the image. Images of callers are not counted.

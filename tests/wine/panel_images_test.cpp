@@ -53,6 +53,9 @@ TEST(PanelImages, TheWorkAheadRunsOnAnotherThreadAndEachStartTakesTheLast) {
     auto record = [&](GpImage*, std::vector<ScaledImage>&) { threads.push_back(GetCurrentThreadId()); };
     panelImages::decodeAhead(first, record);
     panelImages::decodeAhead(second, record); // takes the first before it starts
+    panelImages::finishAhead();               // as at exit: nothing left at work
+    EXPECT_FALSE(panelImages::decodingAhead());
+    EXPECT_EQ(liveDecodedImageCount(), live + 2);
     GpImage* a = panelImages::decodeForPanels(first);
     GpImage* b = panelImages::decodeForPanels(second);
     EXPECT_EQ(threads.size(), 2u);
