@@ -243,7 +243,10 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
             return std::nullopt;
         }
         for (unsigned i = 0; i < 4; ++i) {
-            if (i < count || (size >= 56 && i == 3)) {
+            const bool wanted = i < count || (size >= 56 && i == 3);
+            // A 52-byte header holds the colour masks alone: an alpha mask is not in it.
+            const bool inHeader = size == 40 || from + 4 * (i + 1) <= size;
+            if (wanted && inHeader) {
                 h.masks[i] = b.u32(from + 4 * i);
             }
         }

@@ -55,6 +55,14 @@ std::vector<BmpCase> bmpCases() {
                          bmpOf(infoHeader(108, 2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}), px),
                          {0x7700FF00, 0xFFFFFFFF}});
     }
+    { // Alpha bit fields in a V2 (52-byte) header, which holds the colour masks alone:
+      // there is no alpha mask to read, so the pixels are opaque.
+        Writer px;
+        px.u32(0x80000000).u32(0x00FFFFFF);
+        cases.push_back({"alpha bit fields V2",
+                         bmpOf(infoHeader(52, 2, 1, 32, 6, {0xFF0000, 0xFF00, 0xFF}), px),
+                         {0xFF000000, 0xFFFFFFFF}});
+    }
     { // 32-bit with alpha bit fields in a plain header, unusual order (A B G R).
         Writer px;
         px.u32(0x000000FF).u32(0xFF0000FF);
