@@ -101,6 +101,24 @@ protected:
         PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(c.x + dx, c.y + dy));
         pumpLoop();
     }
+    // How many pixels of the card on screen differ from the card rendered at the screen's
+    // size from the model read back from the window.
+    int differencesFromTheScreensRender(const Pixels& screen) {
+        const CardPixels rendered =
+            renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(rendered.width, screen.width);
+        EXPECT_EQ(rendered.height, screen.height);
+        if (rendered.width != screen.width || rendered.height != screen.height) {
+            return screen.width * screen.height;
+        }
+        int differ = 0;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                differ += screen.rgb(x, y) != (rendered.at(x, y) & 0xFFFFFF);
+            }
+        }
+        return differ;
+    }
     ShownMainWindow shown;
 };
 
@@ -241,17 +259,7 @@ TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 25, -17);
     wheel(80, 300, -1);
     ASSERT_FALSE(shown->portraitBox.view().stretched);
-    const Pixels screen = card();
-    const CardPixels rendered = renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
-    ASSERT_EQ(rendered.width, screen.width);
-    ASSERT_EQ(rendered.height, screen.height);
-    int differ = 0;
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            differ += screen.rgb(x, y) != (rendered.at(x, y) & 0xFFFFFF);
-        }
-    }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
     // At print size the same part of the picture fills the box.
     const CardModel model = readCardModel(*shown);
     EXPECT_FALSE(model.placement.whole());
@@ -288,19 +296,9 @@ TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
     EXPECT_GT(detail(zoomed), 150) << "zoomed in, the squares show";
 
     // The screen-size export draws what the screen shows, zoomed and after the restore.
-    const auto sameAsScreen = [&](const Pixels& screen) {
-        const CardPixels r = renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
-        int differ = 0;
-        for (int y = 0; y < screen.height; ++y) {
-            for (int x = 0; x < screen.width; ++x) {
-                differ += screen.rgb(x, y) != (r.at(x, y) & 0xFFFFFF);
-            }
-        }
-        return differ;
-    };
-    EXPECT_EQ(sameAsScreen(zoomed), 0);
+    EXPECT_EQ(differencesFromTheScreensRender(zoomed), 0);
     restorePortrait(*shown);
-    EXPECT_EQ(sameAsScreen(card()), 0);
+    EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
 
     // A new picture starts again from the decode its stretch needs.
     shown->portraitBox.setPicture(shown->portraitBox.picture());
