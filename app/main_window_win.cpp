@@ -243,12 +243,14 @@ void MainWindow::moveFocus(bool backwards) {
 // The card's shortcuts: Shift+F10 and the Menu key open its menu, Ctrl+Shift+C copies it.
 // Their key-up goes too, so that no control acts on it (an edit box would open its own menu).
 bool MainWindow::cardShortcut(const MSG& msg) {
-    const bool shift = !noModifier(VK_SHIFT), control = !noModifier(VK_CONTROL), alt = !noModifier(VK_MENU);
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    if (!down && !up) {
+    // Every message of the window passes here: the modifiers are read only for the three
+    // keys that need them, as each read is a request to Wine's server.
+    if ((!down && !up) || (msg.wParam != VK_APPS && msg.wParam != VK_F10 && msg.wParam != 'C')) {
         return false;
     }
+    const bool shift = !noModifier(VK_SHIFT), control = !noModifier(VK_CONTROL), alt = !noModifier(VK_MENU);
     const bool menuKey = msg.wParam == VK_APPS && !control && !alt;
     const bool shiftF10 = msg.wParam == VK_F10 && shift && !control && !alt;
     if (menuKey || shiftF10) {
@@ -279,16 +281,16 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
     if (onPasteKey(*this, msg)) {
         return true;
     }
-    const bool plain = noModifier(VK_CONTROL) && noModifier(VK_MENU);
+    const auto plain = [] { return noModifier(VK_CONTROL) && noModifier(VK_MENU); };
     switch (msg.wParam) {
     case VK_ESCAPE:
-        if (plain && noModifier(VK_SHIFT)) {
+        if (plain() && noModifier(VK_SHIFT)) {
             SendMessageA(hwnd_, WM_CLOSE, 0, 0);
             return true;
         }
         return false;
     case VK_TAB:
-        if (plain) {
+        if (plain()) {
             moveFocus(!noModifier(VK_SHIFT));
             return true;
         }
