@@ -91,6 +91,8 @@ protected:
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_NCPAINT:
+            return gdi::hasNoFrame(hwnd_) ? 0 : WindowBase::handleMessage(message, wParam, lParam);
         default:
             return WindowBase::handleMessage(message, wParam, lParam);
         }

@@ -93,6 +93,16 @@ private:
     HDC dc_;
 };
 
+// True when the window is all client area (no border, caption, menu or scroll bar), so
+// that a WM_NCPAINT has nothing to draw. Handling it then saves a window DC fetched to
+// draw nothing on: under Wine, one more request to its server per window per repaint.
+inline bool hasNoFrame(HWND w) {
+    RECT window, client;
+    GetWindowRect(w, &window);
+    GetClientRect(w, &client);
+    return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
+}
+
 // BeginPaint on construction, EndPaint on destruction.
 class PaintScope {
 public:

@@ -300,6 +300,8 @@ LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCPAINT:
+        return gdi::hasNoFrame(hwnd) ? 0 : callPreviousWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         forgetPanel(hwnd);
         return passOnLastMessage(hwnd, message, wParam, lParam);

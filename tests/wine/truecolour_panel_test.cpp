@@ -200,6 +200,27 @@ TEST(TrueColourPanel, MoveKeepsWhatIsOmitted) {
     }
 }
 
+// A panel's window with a border still has its border drawn when the card around it is
+// repainted; one without has nothing there to draw.
+TEST(TrueColourPanel, ABorderIsRepaintedWithThePanel) {
+    const COLORREF green = RGB(0, 128, 0);
+    PlainWindow parent(green);
+    HWND bordered = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 60,
+                                    parent.hwnd(), nullptr, nullptr, nullptr);
+    TrueColourPanel panel;
+    panel.attachToWindow(bordered);
+    // The parent's background over the whole card, the border's place included, then
+    // every window repainted frame and all.
+    RedrawWindow(parent.hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW | RDW_ERASENOW);
+    pump();
+    const Pixels p = readWindow(bordered);
+    EXPECT_NE(p.rgb(0, 0), testing_support::rgb(green));
+    EXPECT_NE(p.rgb(p.width - 1, p.height / 2), testing_support::rgb(green));
+    EXPECT_EQ(p.rgb(p.width / 2, p.height / 2), testing_support::rgb(green)); // the client shows the card beneath
+    DestroyWindow(bordered);
+}
+
 } // namespace
 
 namespace {
