@@ -103,13 +103,38 @@ inline bool hasNoFrame(HWND w) {
     return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
 }
 
-// BeginPaint on construction, EndPaint on destruction.
+// A WM_PAINT's painting: a DC clipped to the window's update region, which is validated.
+// A window with a frame gets BeginPaint and EndPaint. One without gets the same from
+// GetUpdateRgn, GetDC and a validation of that region alone (not of its children): under
+// Wine that is two requests to its server where BeginPaint and EndPaint make four, as
+// they hide and show the caret each time, and one repaint of the card paints nine such
+// windows. (The windows painted through this never hold a caret for BeginPaint to hide.)
 class PaintScope {
 public:
-    explicit PaintScope(HWND w) : window_(w) { dc_ = BeginPaint(w, &ps_); }
+    explicit PaintScope(HWND w) : window_(w) {
+        if (!hasNoFrame(w)) {
+            dc_ = BeginPaint(w, &ps_);
+            return;
+        }
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(w, update, FALSE);
+        GetRgnBox(update, &ps_.rcPaint);
+        RedrawWindow(w, nullptr, update, RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
+        dc_ = GetDC(w);
+        ps_.hdc = dc_;
+        SelectClipRgn(dc_, update); // a copy is selected
+        DeleteObject(update);
+        fromUpdateRegion_ = true;
+    }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
-    ~PaintScope() { EndPaint(window_, &ps_); }
+    ~PaintScope() {
+        if (fromUpdateRegion_) {
+            ReleaseDC(window_, dc_);
+        } else {
+            EndPaint(window_, &ps_);
+        }
+    }
     HDC dc() const { return dc_; }
     const PAINTSTRUCT& paint() const { return ps_; }
 
@@ -117,6 +142,7 @@ private:
     HWND window_;
     PAINTSTRUCT ps_{};
     HDC dc_;
+    bool fromUpdateRegion_ = false;
 };
 
 // Selects an object into a DC and puts the previous one back.

@@ -101,6 +101,21 @@ TEST_F(FramesTest, EverySelectionShowsItsOwnFrame) {
     }
 }
 
+// The card's texts lie over the frame: a switch away and back shows the card as it was,
+// texts included, pixel for pixel.
+TEST_F(FramesTest, TheTextsStayOnTheCardAcrossASwitch) {
+    SetWindowTextA(shown->nameEdit.hwnd(), "关羽");
+    SetWindowTextA(shown->skill1NameEdit.hwnd(), "武圣");
+    testing_support::pump(200);
+    const testing_support::Pixels before = testing_support::readWindow(shown->cardCanvas.hwnd());
+    for (int camp : {1, 0}) {
+        shown->campCombo.setSelectionIndex(camp);
+        applyFrame(*shown);
+        testing_support::pump(200);
+    }
+    EXPECT_EQ(testing_support::readWindow(shown->cardCanvas.hwnd()).data, before.data);
+}
+
 TEST_F(FramesTest, NoSelectionLeavesTheFrameShown) {
     HWND canvas = shown->cardCanvas.hwnd();
     shown->campCombo.setSelectionIndex(1);
