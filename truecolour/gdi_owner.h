@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <optional>
 #include <utility>
 
 namespace gdi {
@@ -113,36 +114,31 @@ class PaintScope {
 public:
     explicit PaintScope(HWND w) : window_(w) {
         if (!hasNoFrame(w)) {
-            dc_ = BeginPaint(w, &ps_);
+            BeginPaint(w, &ps_);
             return;
         }
-        HRGN update = CreateRectRgn(0, 0, 0, 0);
-        GetUpdateRgn(w, update, FALSE);
-        GetRgnBox(update, &ps_.rcPaint);
-        RedrawWindow(w, nullptr, update, RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
-        dc_ = GetDC(w);
-        ps_.hdc = dc_;
-        SelectClipRgn(dc_, update); // a copy is selected
-        DeleteObject(update);
-        fromUpdateRegion_ = true;
+        Region update(CreateRectRgn(0, 0, 0, 0));
+        GetUpdateRgn(w, update.get(), FALSE);
+        GetRgnBox(update.get(), &ps_.rcPaint);
+        RedrawWindow(w, nullptr, update.get(), RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
+        windowDc_.emplace(WindowDc::client(w));
+        ps_.hdc = windowDc_->get();
+        SelectClipRgn(ps_.hdc, update.get()); // a copy is selected
     }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
     ~PaintScope() {
-        if (fromUpdateRegion_) {
-            ReleaseDC(window_, dc_);
-        } else {
+        if (!windowDc_) {
             EndPaint(window_, &ps_);
         }
     }
-    HDC dc() const { return dc_; }
+    HDC dc() const { return ps_.hdc; }
     const PAINTSTRUCT& paint() const { return ps_; }
 
 private:
     HWND window_;
     PAINTSTRUCT ps_{};
-    HDC dc_;
-    bool fromUpdateRegion_ = false;
+    std::optional<WindowDc> windowDc_; // held when painting without BeginPaint
 };
 
 // Selects an object into a DC and puts the previous one back.
