@@ -485,6 +485,11 @@ void TransLabel::refreshScreenArea(const RECT& s) {
 
 void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut) {
     HWND top = repaintRoot(inside);
+    // A window not yet shown has nothing on the screen to refresh: showing it paints it
+    // whole. The labels filled in while the window is built cost nothing this way.
+    if (!IsWindowVisible(top)) {
+        return;
+    }
     repaintTopBackground(top, s);
 
     // A copy: a window painted below may make or destroy windows.

@@ -266,3 +266,17 @@ TEST_F(TransLabelTest, AWindowMadeAfterARefreshIsRepaintedBeneathTheLabel) {
     EXPECT_EQ(p.rgb(p.width - 2, p.height - 2), 0xC81E1Eu);
     DestroyWindow(red);
 }
+
+// Text given while the window is hidden is on it once shown, as if given after.
+TEST_F(TransLabelTest, TextGivenWhileHiddenShowsWithTheWindow) {
+    ShowWindow(stage, SW_HIDE);
+    TransLabel& label = add(10, 10, 200, 40);
+    label.setText("文字ABC");
+    pump(80);
+    ShowWindow(stage, SW_SHOWNA);
+    pump(100);
+    const Pixels shownLater = readWindow(label.hwnd());
+    EXPECT_FALSE(inkOf(shownLater, bg).empty());
+    show(label, "");
+    EXPECT_EQ(show(label, "文字ABC").data, shownLater.data);
+}
