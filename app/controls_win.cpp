@@ -26,9 +26,24 @@ std::string windowText(HWND w) {
     return text;
 }
 
+// A control's own procedure, with ours put in front of it. The one it had is kept in the
+// control's user data rather than by SetWindowSubclass, which looks its data up as a
+// window property, a round trip to the window manager under Wine, twice per message.
+// Wide on both sides, so that no message is converted on the way through.
+void putInFront(HWND w, WNDPROC procedure) {
+    LONG_PTR previous = SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    SetWindowLongPtrW(w, GWLP_USERDATA, previous);
+}
+
+LRESULT passOn(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    return previous ? CallWindowProcW(previous, w, message, wParam, lParam)
+                    : DefWindowProcW(w, message, wParam, lParam);
+}
+
 // Discards typed characters other than digits and '-'; control characters (backspace,
 // the clipboard shortcuts) pass, so pasted text is not filtered.
-LRESULT CALLBACK integerFilterProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK integerFilterProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR) {
         auto c = static_cast<unsigned>(wParam);
         bool control = c < 0x20 || c == 0x7F;
@@ -39,16 +54,16 @@ LRESULT CALLBACK integerFilterProc(HWND w, UINT message, WPARAM wParam, LPARAM l
     } else if (message == WM_IME_CHAR) {
         return 0;
     }
-    return DefSubclassProc(w, message, wParam, lParam);
+    return passOn(w, message, wParam, lParam);
 }
 
 // A group box is the parent of the controls inside it: their notifications go on to the
 // top-level window, where the handlers are bound.
-LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND || message == WM_NOTIFY) {
         return SendMessageA(GetAncestor(w, GA_ROOT), message, wParam, lParam);
     }
-    return DefSubclassProc(w, message, wParam, lParam);
+    return passOn(w, message, wParam, lParam);
 }
 
 } // namespace
@@ -91,7 +106,7 @@ bool EditBox::create(const Args& a) {
     // largest the control allows.
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     if (a.integerInput) {
-        SetWindowSubclass(hwnd_, integerFilterProc, 1, 0);
+        putInFront(hwnd_, integerFilterProc);
     }
     return true;
 }
@@ -169,7 +184,7 @@ bool GroupBox::create(const Args& a) {
         return false;
     }
     useDefaultGuiFont(hwnd_);
-    SetWindowSubclass(hwnd_, groupForwardProc, 1, 0);
+    putInFront(hwnd_, groupForwardProc);
     return true;
 }
 

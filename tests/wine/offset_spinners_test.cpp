@@ -159,3 +159,19 @@ TEST(OffsetSpinners, UpperArrowStepsUpLowerArrowDown) {
         EXPECT_EQ(p.label.left(), base);
     }
 }
+
+// The offset boxes take digits and '-' only; the editing keys still work in them.
+TEST(OffsetSpinners, OnlyDigitsAndMinusAreTyped) {
+    Shown w;
+    ASSERT_TRUE(w.ok);
+    HWND edit = w.window->titleOffsetEdit.hwnd();
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (char ch : std::string("a1-b2 .")) {
+        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(ch), 0);
+    }
+    SendMessageW(edit, WM_CHAR, 0x5173, 0); // a Chinese character
+    SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+    pump(30);
+    EXPECT_EQ(w.window->titleOffsetEdit.text(), "1-");
+}
