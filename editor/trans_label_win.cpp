@@ -21,14 +21,15 @@ LOGFONTA defaultGuiFontRecord() {
 // The windows of a top-level window's hierarchy in repaint order: each child after its
 // own descendants, the children from the top of the stacking order to the bottom. Asking
 // the window manager for them costs a round trip per window, most of a keystroke under
-// Wine, so the list is kept while the top window is shown, until a window is made or
-// destroyed on this thread. The card's windows are all made and stacked before the
-// window is first shown and never restacked, so it is built once.
+// Wine, so the list is kept until a window is made or destroyed on this thread. It is
+// asked for only once the top window is shown (a hidden one is not refreshed), and the
+// card's windows are all made and stacked before that and never restacked, so it is
+// built once.
 class WindowStack {
 public:
     static std::vector<HWND> of(HWND top) {
         static WindowStack stack;
-        if (stack.stale_ || stack.top_ != top || !(GetWindowLongA(top, GWL_STYLE) & WS_VISIBLE)) {
+        if (stack.stale_ || stack.top_ != top) {
             stack.top_ = top;
             stack.windows_.clear();
             list(top, stack.windows_);
