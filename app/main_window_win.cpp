@@ -391,6 +391,10 @@ void MainWindow::restoreFocus() {
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == gdi::paintPartMessage()) {
+        // The window paints nothing of its own: a part of it is its class brush.
+        return DefWindowProcA(hwnd_, WM_ERASEBKGND, wParam, 0) ? TRUE : FALSE;
+    }
     switch (message) {
     // As a dialog box keeps its focus: the control that had it when the window was
     // deactivated (another program, a dialog of ours, minimising) gets it back.

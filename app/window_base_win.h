@@ -80,6 +80,10 @@ public:
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == gdi::paintPartMessage()) {
+            paint(reinterpret_cast<HDC>(wParam));
+            return TRUE;
+        }
         switch (message) {
         case WM_PAINT: {
             gdi::PaintScope ps(hwnd_);

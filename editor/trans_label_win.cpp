@@ -447,11 +447,32 @@ void TransLabel::refreshLabelArea() {
 
 namespace {
 
+// A window's part (client coordinates) painted at once into a DC of its own, when the
+// window can do so (see gdi::paintPartMessage); false when it cannot. The part is then
+// validated: a paint of the window still queued would draw it again, and a label's
+// smoothed text drawn over itself darkens at its edges.
+bool paintPartAtOnce(HWND w, const RECT& part) {
+    gdi::WindowDc dc = gdi::WindowDc::client(w);
+    if (!dc) {
+        return false;
+    }
+    IntersectClipRect(dc.get(), part.left, part.top, part.right, part.bottom);
+    if (!SendMessageA(w, gdi::paintPartMessage(), reinterpret_cast<WPARAM>(dc.get()),
+                      reinterpret_cast<LPARAM>(&part))) {
+        return false;
+    }
+    RedrawWindow(w, &part, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+    return true;
+}
+
 // The top window's own background under s, at once. Its children are left out: each is
 // repainted on its own below, bottom first, so none paints twice or in stacking order.
 void repaintTopBackground(HWND top, const RECT& s) {
     RECT inTop = s;
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
+    if (paintPartAtOnce(top, inTop)) {
+        return;
+    }
     RedrawWindow(top, &inTop, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
 }
@@ -470,6 +491,9 @@ void repaintWindowPart(HWND w, const RECT& s) {
     RECT inClient;
     const bool frameUnder = !IntersectRect(&inClient, &overlap, &client) || !EqualRect(&inClient, &overlap);
     MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&overlap), 2);
+    if (!frameUnder && paintPartAtOnce(w, overlap)) {
+        return;
+    }
     RedrawWindow(w, &overlap, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW |
                      (frameUnder ? RDW_FRAME : 0));

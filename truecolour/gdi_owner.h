@@ -104,6 +104,17 @@ inline bool hasNoFrame(HWND w) {
     return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
 }
 
+// Asks a window to paint a part of its client area at once into a DC: wParam is the DC,
+// clipped to the part, lParam the part (a const RECT*, client coordinates). A window that
+// can answers TRUE, having painted exactly what its WM_PAINT would there; any other
+// answers 0 (the default for a message it does not know). Painting so needs no update
+// region: under Wine, three or four requests to its server fewer than invalidating the
+// part and updating the window.
+inline UINT paintPartMessage() {
+    static const UINT message = RegisterWindowMessageA("Tarvok.PaintPart");
+    return message;
+}
+
 // A WM_PAINT's painting: a DC clipped to the window's update region, which is validated.
 // A window with a frame gets BeginPaint and EndPaint. One without gets the same from
 // GetUpdateRgn, GetDC and a validation of that region alone (not of its children): under

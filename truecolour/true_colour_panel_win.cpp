@@ -294,6 +294,10 @@ LRESULT CALLBACK parentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == gdi::paintPartMessage() && lParam) {
+        paintPictureInto(hwnd, reinterpret_cast<HDC>(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
+    }
     switch (message) {
     case WM_PAINT:
         paintPicture(hwnd);
@@ -314,11 +318,18 @@ LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void paintPicture(HWND w) {
     gdi::PaintScope ps(w);
-    // Only the invalid part reaches the screen, so only that part is captured and
-    // composed: a keystroke repaints a label's strip, not the whole card.
-    const RECT& area = ps.paint().rcPaint;
-    captureBackground(w, ps.dc(), &area);
-    composeImage(w, ps.dc(), backImageOf(w), &area);
+    paintPictureInto(w, ps.dc(), ps.paint().rcPaint);
+}
+
+namespace {
+void composeOver(HWND w, HDC target, GpImage* image, HBITMAP cache, const RECT* area);
+} // namespace
+
+void paintPictureInto(HWND w, HDC dc, const RECT& area) {
+    // Only this part reaches the screen, so only this part is captured and composed: a
+    // keystroke repaints a label's strip, not the whole card.
+    HBITMAP cache = captureBackground(w, dc, &area);
+    composeOver(w, dc, backImageOf(w), cache, &area);
 }
 
 namespace {
@@ -336,7 +347,7 @@ RECT workArea(SIZE size, const RECT* area) {
 
 } // namespace
 
-void captureBackground(HWND w, HDC dc, const RECT* area) {
+HBITMAP captureBackground(HWND w, HDC dc, const RECT* area) {
     SIZE size = windowSize(w);
     auto cache = reinterpret_cast<HBITMAP>(GetPropA(w, kCacheBitmap));
     // The last capture's bitmap is reused when it still has the panel's size.
@@ -357,7 +368,7 @@ void captureBackground(HWND w, HDC dc, const RECT* area) {
         part = workArea(size, nullptr); // a new bitmap holds nothing yet
     }
     if (!cache) {
-        return;
+        return nullptr;
     }
     {
         gdi::MemoryDc mem(CreateCompatibleDC(dc));
@@ -365,9 +376,11 @@ void captureBackground(HWND w, HDC dc, const RECT* area) {
         BitBlt(mem.get(), part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left,
                part.top, SRCCOPY);
     }
-    if (fresh) {
-        SetPropA(w, kCacheBitmap, cache);
+    if (fresh && !SetPropA(w, kCacheBitmap, cache)) {
+        DeleteObject(cache); // the panel could not take it
+        return nullptr;
     }
+    return cache;
 }
 
 void composeImageReference(HWND w, HDC target, GpImage* image) {
@@ -404,7 +417,13 @@ void composeImageReference(HWND w, HDC target, GpImage* image) {
 }
 
 void composeImage(HWND w, HDC target, GpImage* image, const RECT* area) {
-    auto cache = reinterpret_cast<HBITMAP>(GetPropA(w, kCacheBitmap));
+    composeOver(w, target, image, reinterpret_cast<HBITMAP>(GetPropA(w, kCacheBitmap)), area);
+}
+
+namespace {
+
+// composeImage with the panel's cache bitmap already at hand.
+void composeOver(HWND w, HDC target, GpImage* image, HBITMAP cache, const RECT* area) {
     if (!cache) {
         return;
     }
@@ -467,6 +486,8 @@ void composeImage(HWND w, HDC target, GpImage* image, const RECT* area) {
     }
     BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCCOPY);
 }
+
+} // namespace
 
 GpImage* selectStateImage(HWND control) {
     const char* name = "PngControl_NormalImage";

@@ -65,9 +65,13 @@ void changeExStyle(HWND w, DWORD clear, DWORD set);
 LRESULT CALLBACK parentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void paintPicture(HWND w);
+// A panel's painting of a part of it (as a WM_PAINT's rcPaint gives it) into dc: what
+// lies beneath is captured from dc there, then the image composed over it.
+void paintPictureInto(HWND w, HDC dc, const RECT& area);
 // Keeps what the screen shows in the window's area as the panel's cache bitmap. With an
-// area (window coordinates), only that part is taken afresh.
-void captureBackground(HWND w, HDC dc, const RECT* area = nullptr);
+// area (window coordinates), only that part is taken afresh. Returns the cache bitmap the
+// panel holds (null when it has none).
+HBITMAP captureBackground(HWND w, HDC dc, const RECT* area = nullptr);
 // The cache bitmap with the image over it, in one transfer to dc (the window DC when dc
 // is null); with an area, that part alone. Images from decodeImage are scaled once per
 // panel size and back type.

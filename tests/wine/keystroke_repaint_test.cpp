@@ -3,6 +3,7 @@
 #include "tests/support/jpeg_files.h"
 #include "tests/support/message_hooks_win.h"
 #include "tests/wine/save_test_support_win.h"
+#include "truecolour/gdi_owner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ using testing_support::readWindow;
 namespace {
 
 // Counts the paint messages of this thread's windows: the synchronous ones are sent, the
-// queued ones are fetched from the queue.
+// queued ones are fetched from the queue. A paint is a WM_PAINT or a part painted at once
+// into a DC (gdi::paintPartMessage).
 class PaintCounter {
 public:
     bool ok() const { return hooks_.ok(); }
@@ -26,10 +28,12 @@ public:
         auto it = counts_.find({w, message});
         return it == counts_.end() ? 0 : it->second;
     }
+    int paints(HWND w) const { return count(w, WM_PAINT) + count(w, gdi::paintPartMessage()); }
 
 private:
     void note(HWND w, UINT message) {
-        if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT) {
+        if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT ||
+            message == gdi::paintPartMessage()) {
             ++counts_[{w, message}];
         }
     }
@@ -141,12 +145,12 @@ TEST(KeystrokeRepaint, PaintsOnlyTheLabelsStripWithBoundedPaints) {
 
         // Each window beneath the label paints once; the label itself at once and again
         // when messages are next dispatched.
-        EXPECT_EQ(counter.count(w.hwnd(), WM_PAINT), 1) << "the window's background";
-        EXPECT_LE(counter.count(w.portraitBox.hwnd(), WM_PAINT), 1);
-        EXPECT_EQ(counter.count(w.cardCanvas.hwnd(), WM_PAINT), 1) << "the canvas composes once";
+        EXPECT_EQ(counter.paints(w.hwnd()), 1) << "the window's background";
+        EXPECT_LE(counter.paints(w.portraitBox.hwnd()), 1);
+        EXPECT_EQ(counter.paints(w.cardCanvas.hwnd()), 1) << "the canvas composes once";
         for (HWND label = GetWindow(w.cardCanvas.hwnd(), GW_CHILD); label;
              label = GetWindow(label, GW_HWNDNEXT)) {
-            EXPECT_LE(counter.count(label, WM_PAINT), label == c.label.hwnd() ? 2 : 1);
+            EXPECT_LE(counter.paints(label), label == c.label.hwnd() ? 2 : 1);
         }
 
         SetWindowTextA(c.edit.hwnd(), "");

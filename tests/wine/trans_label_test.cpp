@@ -267,6 +267,27 @@ TEST_F(TransLabelTest, AWindowMadeAfterARefreshIsRepaintedBeneathTheLabel) {
     DestroyWindow(red);
 }
 
+// Two overlapping labels given text in one go: the first still has its own paint queued
+// when the second's refresh paints it beneath, and it must not draw its smoothed text
+// over itself again when the queue gets to it.
+TEST_F(TransLabelTest, OverlappingLabelsGivenTextTogetherLookAsGivenApart) {
+    TransLabel& lower = add(10, 10, 200, 40);
+    TransLabel& upper = add(30, 30, 200, 40);
+    lower.setText("文字ABC");
+    pump(80);
+    upper.setText("文字DEF");
+    pump(80);
+    const Pixels apart = readWindow(stage);
+
+    lower.setText("");
+    upper.setText("");
+    pump(80);
+    lower.setText("文字ABC");
+    upper.setText("文字DEF");
+    pump(80);
+    EXPECT_EQ(readWindow(stage).data, apart.data);
+}
+
 // Text given while the window is hidden is on it once shown, as if given after.
 TEST_F(TransLabelTest, TextGivenWhileHiddenShowsWithTheWindow) {
     ShowWindow(stage, SW_HIDE);
