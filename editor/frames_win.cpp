@@ -4,6 +4,7 @@
 #include "app/shell_win.h"
 #include "editor/card_image/card_model.h"
 #include "editor/handlers_win.h"
+#include "editor/trans_label_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
@@ -72,6 +73,12 @@ void applyFrame(MainWindow& window) {
     ++appliedFrames;
     if (auto frame = frameImage(window.campCombo.selectionIndex(), window.healthCombo.selectionIndex())) {
         showFrame(*frame);
+        // The card at once, bottom first, as a label's refresh paints its strip: what the
+        // panel invalidated is painted and validated here rather than window by window
+        // from the queue, each a round trip to Wine's server.
+        RECT card{};
+        GetWindowRect(window.cardCanvas.hwnd(), &card);
+        repaintScreenArea(window.cardCanvas.hwnd(), card);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
+#include "tests/support/jpeg_files.h"
 #include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
 
@@ -114,6 +115,37 @@ TEST_F(FramesTest, TheTextsStayOnTheCardAcrossASwitch) {
         testing_support::pump(200);
     }
     EXPECT_EQ(testing_support::readWindow(shown->cardCanvas.hwnd()).data, before.data);
+}
+
+// A switch paints the card at once, bottom first: no paint of it is left to the queue,
+// and the card is then what a whole repaint of it gives, pixel for pixel (a frame
+// composed over the last one rather than over what lies beneath would differ).
+TEST_F(FramesTest, ASwitchPaintsTheCardAtOnceAsAWholeRepaintWould) {
+    shown->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
+    SetWindowTextA(shown->nameEdit.hwnd(), "关羽");
+    SetWindowTextA(shown->skill1NoteEdit.hwnd(), "出牌阶段，你可以将一张红色牌当【杀】使用。");
+    testing_support::pump(200);
+    const HWND top = shown->hwnd(), canvas = shown->cardCanvas.hwnd();
+    std::vector<HWND> card = {canvas, shown->portraitBox.hwnd()};
+    for (HWND label = GetWindow(canvas, GW_CHILD); label; label = GetWindow(label, GW_HWNDNEXT)) {
+        card.push_back(label);
+    }
+    for (int camp : {1, 2, 0}) {
+        shown->campCombo.setSelectionIndex(camp);
+        applyFrame(*shown);
+        for (HWND w : card) {
+            EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE)) << "camp " << camp << ": a paint left queued";
+        }
+        testing_support::pump(100);
+        const testing_support::Pixels atOnce = testing_support::readWindow(canvas);
+
+        RECT r{};
+        GetWindowRect(canvas, &r);
+        MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
+        RedrawWindow(top, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        testing_support::pump(200);
+        EXPECT_EQ(testing_support::readWindow(canvas).data, atOnce.data) << "camp " << camp;
+    }
 }
 
 TEST_F(FramesTest, NoSelectionLeavesTheFrameShown) {
