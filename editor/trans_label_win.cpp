@@ -27,6 +27,9 @@ LOGFONTA defaultGuiFontRecord() {
 // built once.
 class WindowStack {
 public:
+    // Counts the windows made or destroyed on this thread since the list was first asked for.
+    static unsigned changes() { return changes_; }
+
     static std::vector<HWND> of(HWND top) {
         static WindowStack stack;
         if (stack.stale_ || stack.top_ != top) {
@@ -57,11 +60,13 @@ private:
     static LRESULT CALLBACK onWindowManagement(int code, WPARAM wParam, LPARAM lParam) {
         if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) {
             stale_ = true;
+            ++changes_;
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
     static inline bool stale_ = true;
+    static inline unsigned changes_ = 0;
     HHOOK hook_ = nullptr;
     HWND top_ = nullptr;
     std::vector<HWND> windows_;
@@ -448,29 +453,48 @@ void TransLabel::refreshLabelArea() {
 namespace {
 
 // A window's part (client coordinates) painted at once into a DC of its own, when the
-// window can do so (see gdi::paintPartMessage); false when it cannot. The part is then
-// validated: a paint of the window still queued would draw it again, and a label's
-// smoothed text drawn over itself darkens at its edges.
+// window can do so (see gdi::paintPartMessage); false when it cannot.
 bool paintPartAtOnce(HWND w, const RECT& part) {
     gdi::WindowDc dc = gdi::WindowDc::client(w);
     if (!dc) {
         return false;
     }
     IntersectClipRect(dc.get(), part.left, part.top, part.right, part.bottom);
-    if (!SendMessageA(w, gdi::paintPartMessage(), reinterpret_cast<WPARAM>(dc.get()),
-                      reinterpret_cast<LPARAM>(&part))) {
-        return false;
-    }
-    RedrawWindow(w, &part, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
-    return true;
+    return SendMessageA(w, gdi::paintPartMessage(), reinterpret_cast<WPARAM>(dc.get()),
+                        reinterpret_cast<LPARAM>(&part)) != 0;
 }
 
-// The top window's own background under s, at once. Its children are left out: each is
-// repainted on its own below, bottom first, so none paints twice or in stacking order.
-void repaintTopBackground(HWND top, const RECT& s) {
-    RECT inTop = s;
-    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
+// The parts one refresh painted at once. They are validated at its end: a paint of them
+// still queued would draw them again, and a label's smoothed text drawn over itself
+// darkens at its edges.
+class PaintedAtOnce {
+public:
+    void add(HWND w, const RECT& part) { parts_.push_back({w, part}); }
+    // In one request for the top window's whole area and its children when no window was
+    // made or destroyed meanwhile (a new one still needs its first paint), else part by part.
+    void validate(HWND top, const RECT& inTop, bool sameWindows) const {
+        if (parts_.empty()) {
+            return;
+        }
+        if (sameWindows) {
+            RedrawWindow(top, &inTop, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+            return;
+        }
+        for (const auto& [w, part] : parts_) {
+            RedrawWindow(w, &part, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+        }
+    }
+
+private:
+    std::vector<std::pair<HWND, RECT>> parts_;
+};
+
+// The top window's own background under s (inTop, its client coordinates), at once. Its
+// children are left out: each is repainted on its own below, bottom first, so none paints
+// twice or in stacking order.
+void repaintTopBackground(HWND top, const RECT& inTop, PaintedAtOnce& painted) {
     if (paintPartAtOnce(top, inTop)) {
+        painted.add(top, inTop);
         return;
     }
     RedrawWindow(top, &inTop, nullptr,
@@ -479,7 +503,7 @@ void repaintTopBackground(HWND top, const RECT& s) {
 
 // One window's part of s, at once, without its children. Its frame is repainted only
 // where it has one under s: a borderless window would get a WM_NCPAINT for nothing.
-void repaintWindowPart(HWND w, const RECT& s) {
+void repaintWindowPart(HWND w, const RECT& s, PaintedAtOnce& painted) {
     RECT wr, overlap;
     GetWindowRect(w, &wr);
     if (!IntersectRect(&overlap, &wr, &s)) {
@@ -492,6 +516,7 @@ void repaintWindowPart(HWND w, const RECT& s) {
     const bool frameUnder = !IntersectRect(&inClient, &overlap, &client) || !EqualRect(&inClient, &overlap);
     MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&overlap), 2);
     if (!frameUnder && paintPartAtOnce(w, overlap)) {
+        painted.add(w, overlap);
         return;
     }
     RedrawWindow(w, &overlap, nullptr,
@@ -515,15 +540,20 @@ void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut) {
     if (!IsWindowVisible(top)) {
         return;
     }
-    repaintTopBackground(top, s);
-
     // A copy: a window painted below may make or destroy windows.
     const std::vector<HWND> stack = WindowStack::of(top);
+    const unsigned windowsBefore = WindowStack::changes();
+    RECT inTop = s;
+    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
+    PaintedAtOnce painted;
+
+    repaintTopBackground(top, inTop, painted);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         if (*it != leaveOut && shownWithin(*it, top)) {
-            repaintWindowPart(*it, s);
+            repaintWindowPart(*it, s, painted);
         }
     }
+    painted.validate(top, inTop, WindowStack::changes() == windowsBefore);
 }
 
 LRESULT TransLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,7 +27,7 @@ std::vector<std::string> wrappedLines(HDC dc, const RECT& r, const CardText& tex
 HFONT createLabelFont(const std::string& record);
 
 // Repaints at once, bottom first, every window of inside's top-level window under the
-// screen rectangle s, but leaveOut.
+// screen rectangle s, but leaveOut. No paint of s is left queued, leaveOut's included.
 void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut = nullptr);
 
 class TransLabel : public SelfPaintedWindow {
