@@ -489,16 +489,17 @@ private:
     std::vector<std::pair<HWND, RECT>> parts_;
 };
 
-// The top window's own background under s (inTop, its client coordinates), at once. Its
-// children are left out: each is repainted on its own below, bottom first, so none paints
-// twice or in stacking order.
-void repaintTopBackground(HWND top, const RECT& inTop, PaintedAtOnce& painted) {
-    if (paintPartAtOnce(top, inTop)) {
-        painted.add(top, inTop);
+// One window's part (client coordinates) repainted at once, without its children: painted
+// into a DC when the window can, else invalidated and updated, its frame too when it has
+// one under the part.
+void repaintPart(HWND w, const RECT& part, bool frameUnder, PaintedAtOnce& painted) {
+    if (!frameUnder && paintPartAtOnce(w, part)) {
+        painted.add(w, part);
         return;
     }
-    RedrawWindow(top, &inTop, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+    RedrawWindow(w, &part, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW |
+                     (frameUnder ? RDW_FRAME : 0));
 }
 
 // One window's part of s, at once, without its children. Its frame is repainted only
@@ -515,13 +516,7 @@ void repaintWindowPart(HWND w, const RECT& s, PaintedAtOnce& painted) {
     RECT inClient;
     const bool frameUnder = !IntersectRect(&inClient, &overlap, &client) || !EqualRect(&inClient, &overlap);
     MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&overlap), 2);
-    if (!frameUnder && paintPartAtOnce(w, overlap)) {
-        painted.add(w, overlap);
-        return;
-    }
-    RedrawWindow(w, &overlap, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW |
-                     (frameUnder ? RDW_FRAME : 0));
+    repaintPart(w, overlap, frameUnder, painted);
 }
 
 } // namespace
@@ -547,7 +542,9 @@ void repaintScreenArea(HWND inside, const RECT& s, HWND leaveOut) {
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&inTop), 2);
     PaintedAtOnce painted;
 
-    repaintTopBackground(top, inTop, painted);
+    // The top window's own background first. Its children are left out: each is repainted
+    // on its own below, bottom first, so none paints twice or in stacking order.
+    repaintPart(top, inTop, false, painted);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         if (*it != leaveOut && shownWithin(*it, top)) {
             repaintWindowPart(*it, s, painted);
