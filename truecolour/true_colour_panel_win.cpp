@@ -294,7 +294,12 @@ LRESULT CALLBACK parentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == gdi::paintPartMessage() && lParam) {
+    if (message == gdi::paintPartMessage()) {
+        // Answered here, never by the window's own procedure: that would paint the window
+        // as it is beneath the panel. Without a part, nothing is painted.
+        if (!lParam) {
+            return 0;
+        }
         paintPictureInto(hwnd, reinterpret_cast<HDC>(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;
     }
