@@ -1,10 +1,11 @@
 // Start-up: from process creation until the main window is visible, for the tool (its
-// version check answered on loopback by tools/bench.sh) and for a blank window program.
+// version check answered on loopback by tools/bench.sh), for a blank window program and
+// for a program showing the main window's standard controls and nothing else.
 #include "app/main_window_win.h"
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
 #include "tests/bench/bench.h"
-#include "tests/bench/blank_window.h"
+#include "tests/bench/reference_programs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,8 @@ Start startAndClose(const std::string& exe, const char* title) {
 TARVOK_BENCH("start-up") {
     const std::string tool = besideThisExe("tarvokdiy.exe");
     const std::string blank = besideThisExe("bench_blank_window.exe");
-    for (const std::string& exe : {tool, blank}) {
+    const std::string controls = besideThisExe("bench_standard_controls.exe");
+    for (const std::string& exe : {tool, blank, controls}) {
         if (GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES) {
             std::fprintf(stderr, "start-up: %s not found\n", exe.c_str());
             return;
@@ -98,11 +100,13 @@ TARVOK_BENCH("start-up") {
     // Not measured: the first start of each loads its files into the cache.
     startAndClose(tool, MainWindow::kTitle);
     startAndClose(blank, kBlankWindowTitle);
+    startAndClose(controls, kStandardControlsTitle);
 
-    // Interleaved, so that both see the same machine.
+    // Interleaved, so that all see the same machine.
     for (int i = 0; i < kStarts; ++i) {
         const Start t = startAndClose(tool, MainWindow::kTitle);
         const Start b = startAndClose(blank, kBlankWindowTitle);
+        const Start c = startAndClose(controls, kStandardControlsTitle);
         if (t.shownMs < 0) {
             std::fprintf(stderr, "start-up: the main window never showed (is the site served on %s?)\n",
                          kVersionUrl);
@@ -120,9 +124,22 @@ TARVOK_BENCH("start-up") {
             report.sample("start-up to MainWindow idle (first paints done)", "ms", t.idleMs);
             report.sample("start-up to a blank window idle", "ms", b.idleMs);
         }
+        if (c.shownMs >= 0) {
+            report.sample("start-up to the standard controls alone shown", "ms", c.shownMs);
+            if (c.idleMs >= 0) {
+                report.sample("start-up to the standard controls alone idle", "ms", c.idleMs);
+            }
+        }
     }
     report.derived("start-up: MainWindow shown - blank window shown (medians)", "ms",
                    report.median("start-up to MainWindow shown") - report.median("start-up to a blank window shown"));
+    // How much of the difference any program showing these controls pays, and what the tool adds.
+    report.derived("start-up idle: standard controls alone - blank (medians)", "ms",
+                   report.median("start-up to the standard controls alone idle") -
+                       report.median("start-up to a blank window idle"));
+    report.derived("start-up idle: MainWindow - standard controls alone (medians)", "ms",
+                   report.median("start-up to MainWindow idle (first paints done)") -
+                       report.median("start-up to the standard controls alone idle"));
 
     // The part of the tool's start-up that waits on the network: its version check.
     bool current = true;
