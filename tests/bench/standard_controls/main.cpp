@@ -55,7 +55,15 @@ void comboBox(HWND parent, Place place, std::initializer_list<const char*> items
     for (const char* item : items) {
         SendMessageA(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
-    SendMessageA(w, CB_SETITEMHEIGHT, 0, SendMessageA(w, CB_GETITEMHEIGHT, 0, 0) + 1);
+    // Items a pixel taller, the list told too when it did not take the height (Wine's
+    // combo box passes it on only when owner-drawn), as the tool does.
+    const LRESULT taller = SendMessageA(w, CB_GETITEMHEIGHT, 0, 0) + 1;
+    SendMessageA(w, CB_SETITEMHEIGHT, 0, taller);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(w, &info) && SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0) != taller) {
+        SendMessageA(info.hwndList, LB_SETITEMHEIGHT, 0, taller);
+    }
     SendMessageA(w, CB_SETCURSEL, 0, 0);
 }
 
