@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 xvfb xdotool xclip imagemagick x11-utils gifsicle icoutils
   locales fonts-noto-cjk fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-wine
-  googletest nasm dpkg-dev python3 python3-pil python3-numpy libstb-dev
+  googletest nasm dpkg-dev python3 python3-pil python3-numpy libstb-dev nlohmann-json3-dev
 )
 
 need_root() {

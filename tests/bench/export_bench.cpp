@@ -11,6 +11,7 @@
 #include "editor/save_card_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/sample_cards_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <cstdio>
@@ -39,12 +40,7 @@ TARVOK_BENCH("print export") {
         return;
     }
     MainWindow& window = *card.window;
-    window.titleEdit.setText("天下无双");
-    window.nameEdit.setText("关羽");
-    window.skill1NameEdit.setText("武圣");
-    window.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出，出牌阶段限一次。");
-    window.skill2NameEdit.setText("义绝");
-    window.skill2NoteEdit.setText("Each turn deal one damage to a hero of your choice and draw a card");
+    sample_cards::typeInto(window, sample_cards::ironsmith());
     window.portraitBox.setPicture(picture_files::blocksJpeg(1600, 2100, 16));
     applyFrame(window);
     bench::ShownCard::settle();

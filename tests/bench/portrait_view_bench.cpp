@@ -5,6 +5,7 @@
 #include "app/picture_view.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/sample_cards_win.h"
 
 #include <cstdio>
 
@@ -26,9 +27,10 @@ TARVOK_BENCH("portrait view") {
         return;
     }
     MainWindow& w = *card.window;
-    w.titleEdit.setText("天下无双");
-    w.nameEdit.setText("关羽");
-    w.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出。");
+    const sample_cards::Card& sample = sample_cards::lamplighter();
+    w.titleEdit.setText(sample.title);
+    w.nameEdit.setText(sample.name);
+    w.skill1NoteEdit.setText(sample.skill1Note);
     w.portraitBox.setPicture(picture_files::blocksJpeg(1600, 1200, 16));
     applyFrame(w);
     bench::ShownCard::settle();

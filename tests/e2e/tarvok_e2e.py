@@ -204,6 +204,15 @@ class Tool:
                 self.site.stop()
 
 
+def sample_card(card_id):
+    """One of our own sample cards (tests/data/sample-cards.json): its texts, as str."""
+    with open(os.path.join(ROOT, "tests", "data", "sample-cards.json"), encoding="utf-8") as f:
+        for card in json.load(f)["cards"]:
+            if card["id"] == card_id:
+                return card
+    raise KeyError(card_id)
+
+
 def set_clipboard(text):
     """Puts text on the X clipboard (xdotool cannot type CJK text; paste it instead). xclip
     stays behind to serve the selection, so it must not hold our caller's output pipes."""

@@ -59,14 +59,14 @@ SKILL1_NOTE_LABEL = (75, 364, 244, 61)
 SKILL2_NOTE_LABEL = (75, 411, 244, 71)
 PORTRAIT_AT = (23 - CANVAS[0], 73 - CANVAS[1])   # portraitBox's corner in canvas pixels
 
+CARD = e2e.sample_card("lamplighter")   # a short name, a two-line note, a long note that wraps
 TEXTS = [
-    ("title", TITLE_EDIT, "蜀汉五虎", [TITLE_LABEL]),
-    ("name", NAME_EDIT, "关羽", [NAME_LABEL]),
-    ("skill1-name", SKILL1_NAME, "武圣", [SKILL1_NAME_LABEL]),
-    ("skill1-note", SKILL1_NOTE, "你可以将一张红色牌当【杀】使用或打出。", [SKILL1_NOTE_LABEL]),
-    ("skill2-name", SKILL2_NAME, "义绝", [SKILL2_NAME_LABEL]),
-    ("skill2-note", SKILL2_NOTE, "出牌阶段限一次，你可以弃一张牌，令一名角色本回合不能打出【闪】。",
-     [SKILL2_NOTE_LABEL]),
+    ("title", TITLE_EDIT, CARD["title"], [TITLE_LABEL]),
+    ("name", NAME_EDIT, CARD["name"], [NAME_LABEL]),
+    ("skill1-name", SKILL1_NAME, CARD["skill1Name"], [SKILL1_NAME_LABEL]),
+    ("skill1-note", SKILL1_NOTE, CARD["skill1Note"], [SKILL1_NOTE_LABEL]),
+    ("skill2-name", SKILL2_NAME, CARD["skill2Name"], [SKILL2_NAME_LABEL]),
+    ("skill2-note", SKILL2_NOTE, CARD["skill2Note"], [SKILL2_NOTE_LABEL]),
 ]
 # Button, face typed into the chooser, style index (常规, 斜体, 粗体, 粗斜体), size, labels it restyles.
 FONTS = [
@@ -92,7 +92,7 @@ def parse_args():
     return a
 
 
-# ---- The portrait: a dusk landscape with a general on a ridge, drawn here
+# ---- The portrait: a dusk landscape with a lamplighter on a ridge, drawn here
 
 def lerp(a, b, t):
     return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
@@ -132,7 +132,7 @@ def portrait():
     mist = mist.filter(ImageFilter.GaussianBlur(8))
     img = Image.composite(Image.new("RGB", (w, h), (236, 170, 150)), img, mist)
     d = ImageDraw.Draw(img)
-    # The ridge the general stands on.
+    # The ridge the lamplighter stands on.
     d.polygon([(0, 400), (0, 300), (60, 284), (130, 272), (190, 284), (240, 300), (305, 318), (305, 400)],
               fill=(22, 14, 24))
     ink, red, rim = (14, 10, 18), (158, 24, 32), (250, 170, 110)
@@ -158,14 +158,20 @@ def portrait():
     d.line([(cx + 12, foot - 152), (cx + 17, foot - 136)], fill=rim, width=2)
     d.line([(cx + 30, foot - 124), (cx + 26, foot - 62)], fill=rim, width=2)
     d.line([(cx + 23, foot - 60), (cx + 30, foot - 2)], fill=rim, width=2)
-    # The arm and the crescent blade held upright, with its green tassel.
+    # The lantern's glow, then the arm and the pole held upright with the lantern on its hook.
+    halo = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(halo).ellipse((cx + 40, foot - 214, cx + 104, foot - 150), fill=170)
+    halo = halo.filter(ImageFilter.GaussianBlur(10))
+    img = Image.composite(Image.new("RGB", (w, h), (255, 214, 120)), img, halo)
+    d = ImageDraw.Draw(img)
     d.line([(cx + 18, foot - 122), (cx + 46, foot - 98)], fill=ink, width=9)
     d.line([(cx + 48, foot + 6), (cx + 48, foot - 212)], fill=ink, width=4)
-    d.pieslice((cx + 22, foot - 236, cx + 80, foot - 178), 200, 360, fill=(214, 222, 232))
-    d.polygon([(cx + 48, foot - 208), (cx + 80, foot - 206), (cx + 48, foot - 180)], fill=(214, 222, 232))
-    d.arc((cx + 22, foot - 236, cx + 80, foot - 178), 200, 360, fill=(255, 255, 255), width=2)
-    d.polygon([(cx + 44, foot - 182), (cx + 52, foot - 182), (cx + 58, foot - 150), (cx + 40, foot - 152)],
-              fill=(48, 140, 100))
+    d.line([(cx + 48, foot - 212), (cx + 72, foot - 212), (cx + 72, foot - 200)], fill=ink, width=3)
+    lantern = [(cx + 62, foot - 200), (cx + 82, foot - 200), (cx + 86, foot - 172), (cx + 72, foot - 164),
+               (cx + 58, foot - 172)]
+    d.polygon(lantern, fill=(255, 236, 168))
+    d.line(lantern + lantern[:1], fill=ink, width=2)
+    d.line([(cx + 72, foot - 200), (cx + 72, foot - 164)], fill=(150, 96, 40), width=1)
     # A few early stars high in the sky.
     for i in range(18):
         x = (i * 97 + 13) % w
@@ -239,7 +245,8 @@ def bbox(mask):
 
 
 def paste(text):
-    e2e.set_clipboard(text)
+    # Line breaks go on the X clipboard as LF alone: Wine makes each a CR LF for the program.
+    e2e.set_clipboard(text.replace("\r\n", "\n"))
 
 
 # ---- Steps
@@ -354,10 +361,10 @@ def main():
             if f.endswith((".png", ".jpg")):
                 os.remove(os.path.join(folder, f))
     picture = portrait()
-    picture_path = os.path.join(out, "关羽.jpg")
+    picture_path = os.path.join(out, CARD["name"] + ".jpg")
     picture.save(picture_path, quality=95)
     picture = Image.open(picture_path).convert("RGB")   # as decoded, not as drawn
-    card = os.path.join(out, "guanyu-card.jpg")
+    card = os.path.join(out, "lamplighter-card.jpg")
     glyphs = expected_glyphs()
 
     tool = e2e.Tool(args.exe)

@@ -57,14 +57,14 @@ TEST(ExportFileName, TheChosenFormatsExtensionIsAddedWhenMissing) {
         ExportFormat format;
         const char* want;
     } cases[] = {
-        {"C:\\cards\\guan", ExportFormat::Png, "C:\\cards\\guan.png"},
-        {"C:\\cards\\guan.PNG", ExportFormat::Png, "C:\\cards\\guan.PNG"},
-        {"C:\\cards\\guan.png", ExportFormat::Jpeg, "C:\\cards\\guan.png.jpg"},
-        {"C:\\cards\\guan.jpeg", ExportFormat::Jpeg, "C:\\cards\\guan.jpeg"},
-        {"C:\\cards\\guan.Jpg", ExportFormat::Jpeg, "C:\\cards\\guan.Jpg"},
-        {"C:\\cards\\guan.jpg", ExportFormat::Bmp, "C:\\cards\\guan.jpg.bmp"},
+        {"C:\\cards\\lantern", ExportFormat::Png, "C:\\cards\\lantern.png"},
+        {"C:\\cards\\lantern.PNG", ExportFormat::Png, "C:\\cards\\lantern.PNG"},
+        {"C:\\cards\\lantern.png", ExportFormat::Jpeg, "C:\\cards\\lantern.png.jpg"},
+        {"C:\\cards\\lantern.jpeg", ExportFormat::Jpeg, "C:\\cards\\lantern.jpeg"},
+        {"C:\\cards\\lantern.Jpg", ExportFormat::Jpeg, "C:\\cards\\lantern.Jpg"},
+        {"C:\\cards\\lantern.jpg", ExportFormat::Bmp, "C:\\cards\\lantern.jpg.bmp"},
         {"C:\\cards\\.bmp", ExportFormat::Bmp, "C:\\cards\\.bmp.bmp"},
-        {"关羽", ExportFormat::Bmp, "关羽.bmp"},
+        {"岑晓", ExportFormat::Bmp, "岑晓.bmp"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exportFileName(c.name, c.format), c.want) << c.name;

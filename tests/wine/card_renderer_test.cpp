@@ -8,6 +8,7 @@
 #include "editor/handlers_win.h"
 #include "editor/trans_label_win.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/sample_cards_win.h"
 #include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
 #include "truecolour/gdiplus_win.h"
@@ -34,12 +35,8 @@ class CardRendererTest : public testing_support::ShownCardTest {
 protected:
     void fillCard() {
         MainWindow& w = *shown;
-        w.titleEdit.setText("天下无双");
-        w.nameEdit.setText("关羽");
-        w.skill1NameEdit.setText("武圣");
-        w.skill2NameEdit.setText("义绝");
-        w.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出，出牌阶段限一次。");
-        w.skill2NoteEdit.setText("Each turn deal one damage to a hero of your choice");
+        // A Chinese note that wraps and a Latin one that wraps at spaces.
+        sample_cards::typeInto(w, sample_cards::ironsmith());
         for (int i = 0; i < 7; ++i) {
             onOffsetSpin(w, OffsetPair::Title, 1);
         }
@@ -144,9 +141,9 @@ TEST_F(CardRendererTest, AtPrintSizeEachWrappedLineHoldsTheScreensWords) {
     MainWindow& w = *shown;
     // Words parted by three spaces, so that the gaps between them show plainly at both sizes.
     const char* texts[] = {
-        "Deal   one   damage   to   a   hero   of   your   choice   and   draw   two   cards",
+        "Trade   one   ingot   for   a   blade   of   your   choice   and   light   two   lamps",
         "gain   one   gain   one   gain   one   gain   one   gain   one   gain   one",
-        "Draw   a   card,   then   discard   it;   if   red,   heal   one   at   once"};
+        "Light   a   lamp,   then   dim   it;   if   red,   mend   one   at   once"};
     for (const char* text : texts) {
         w.skill2NoteEdit.setText(text);
         testing_support::pump(100);

@@ -1,4 +1,5 @@
 // The card texts: what is typed in the six boxes shows in their labels on the card.
+#include "tests/support/sample_cards_win.h"
 #include "tests/wine/window_fixture_win.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(CardTexts, TypedTextShowsOnTheCardAndEmptyingRestoresIt) {
     MainWindow& w = *shown;
     pump(200);
     Pixels before = readWindow(w.cardCanvas.hwnd());
-    SetWindowTextA(w.nameEdit.hwnd(), "关羽");
+    SetWindowTextA(w.nameEdit.hwnd(), sample_cards::lamplighter().name.c_str());
     pump(200);
     Pixels typed = readWindow(w.cardCanvas.hwnd());
     int changed = 0, outside = 0;

@@ -6,6 +6,7 @@
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/sample_cards_win.h"
 #include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
 
@@ -105,8 +106,9 @@ TEST_F(FramesTest, EverySelectionShowsItsOwnFrame) {
 // The card's texts lie over the frame: a switch away and back shows the card as it was,
 // texts included, pixel for pixel.
 TEST_F(FramesTest, TheTextsStayOnTheCardAcrossASwitch) {
-    SetWindowTextA(shown->nameEdit.hwnd(), "关羽");
-    SetWindowTextA(shown->skill1NameEdit.hwnd(), "武圣");
+    const sample_cards::Card& card = sample_cards::lamplighter();
+    SetWindowTextA(shown->nameEdit.hwnd(), card.name.c_str());
+    SetWindowTextA(shown->skill1NameEdit.hwnd(), card.skill1Name.c_str());
     testing_support::pump(200);
     const testing_support::Pixels before = testing_support::readWindow(shown->cardCanvas.hwnd());
     for (int camp : {1, 0}) {
@@ -122,8 +124,9 @@ TEST_F(FramesTest, TheTextsStayOnTheCardAcrossASwitch) {
 // composed over the last one rather than over what lies beneath would differ).
 TEST_F(FramesTest, ASwitchPaintsTheCardAtOnceAsAWholeRepaintWould) {
     shown->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
-    SetWindowTextA(shown->nameEdit.hwnd(), "关羽");
-    SetWindowTextA(shown->skill1NoteEdit.hwnd(), "出牌阶段，你可以将一张红色牌当【杀】使用。");
+    const sample_cards::Card& sample = sample_cards::ironsmith();
+    SetWindowTextA(shown->nameEdit.hwnd(), sample.name.c_str());
+    SetWindowTextA(shown->skill1NoteEdit.hwnd(), sample.skill1Note.c_str());
     testing_support::pump(200);
     const HWND top = shown->hwnd(), canvas = shown->cardCanvas.hwnd();
     std::vector<HWND> card = {canvas, shown->portraitBox.hwnd()};

@@ -3,6 +3,7 @@
 #include "editor/bmp_file.h"
 #include "editor/portrait_win.h"
 #include "tests/support/png_files.h"
+#include "tests/support/sample_cards_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 #include <shlobj.h>
@@ -84,7 +85,7 @@ TEST(PortraitDrop, TheFirstDroppedFileBecomesThePortraitAsIfChosen) {
     ShownWindow window;
     ASSERT_TRUE(window.ok);
     ScratchFolder folder;
-    const std::string portrait = folder.file("关羽头像.bmp");
+    const std::string portrait = folder.file(sample_cards::lamplighter().name + "头像.bmp");
     ASSERT_TRUE(putFile(portrait, solid(0xC04020)));
     ASSERT_NE(cardMiddle(*window), 0xC04020u);
 
@@ -229,7 +230,7 @@ TEST_F(PortraitPaste, EachPictureFormatOnTheClipboardShowsOnCtrlV) {
 TEST_F(PortraitPaste, InATextBoxTextPastesAsTextAndAPictureAloneIsTaken) {
     ASSERT_TRUE(window.ok);
     // Text, with a picture beside it: the title gets the text, the portrait stays empty.
-    const std::string title = "五虎上将";
+    const std::string title = sample_cards::lamplighter().title;
     putOnClipboard(window->hwnd(),
                    {{CF_TEXT, title + std::string(1, '\0')}, {CF_DIB, dibOf(bmp24(Image(8, 8, 0xC04020)))}});
     pressCtrlV(window->titleEdit.hwnd());

@@ -9,6 +9,7 @@
 #include "editor/portrait_view_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/sample_cards_win.h"
 #include "tests/wine/window_fixture_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
@@ -58,10 +59,11 @@ protected:
         ASSERT_TRUE(shown.ok);
         showDefaultFrame(*shown);
         MainWindow& w = *shown;
-        w.titleEdit.setText("天下无双");
-        w.nameEdit.setText("关羽");
-        w.skill1NameEdit.setText("武圣");
-        w.skill1NoteEdit.setText("你可以将一张红色牌当杀使用或打出。");
+        const sample_cards::Card& card = sample_cards::lamplighter();
+        w.titleEdit.setText(card.title);
+        w.nameEdit.setText(card.name);
+        w.skill1NameEdit.setText(card.skill1Name);
+        w.skill1NoteEdit.setText(card.skill1Note);
         onOffsetSpin(w, OffsetPair::Title, 1);
         w.portraitBox.setPicture(positionPicture());
         applyFrame(w);

@@ -8,6 +8,7 @@ montage of all six.
 """
 
 import argparse
+import json
 import math
 import os
 import sys
@@ -24,16 +25,23 @@ KAI = ("/usr/share/fonts/truetype/arphic/ukai.ttc", 0)
 HEI = ("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0)
 BUTTON_FACE = (240, 240, 240)
 
+
+
+def sample_card(card_id="lamplighter"):
+    """One of the project's own sample cards (tests/data/sample-cards.json)."""
+    with open(os.path.join(ROOT, "tests", "data", "sample-cards.json"), encoding="utf-8") as f:
+        return next(c for c in json.load(f)["cards"] if c["id"] == card_id)
+
+
+CARD = sample_card()
 # label: (x, y, w, h, font, px, bold, colour, wrap, text)
 LABELS = [
-    (85, 20, 146, 32, SONG, 12, False, (255, 255, 255), False, "蜀国·五虎上将"),
-    (45, 309, 192, 32, KAI, 35, True, (255, 255, 255), False, "关云长"),
-    (33, 364, 70, 26, HEI, 20, False, (255, 255, 255), False, "武圣"),
-    (32, 413, 70, 26, HEI, 20, False, (255, 255, 255), False, "义绝"),
-    (75, 364, 244, 61, SONG, 14, True, (0, 0, 0), True,
-     "你可以将一张红色牌当【杀】使用或打出；你使用红桃【杀】无距离限制。"),
-    (75, 411, 244, 71, SONG, 14, True, (0, 0, 0), True,
-     "出牌阶段限一次，你可以弃置一张牌，令一名其他角色本回合非锁定技失效，然后你摸一张牌。"),
+    (85, 20, 146, 32, SONG, 12, False, (255, 255, 255), False, CARD["title"]),
+    (45, 309, 192, 32, KAI, 35, True, (255, 255, 255), False, CARD["name"]),
+    (33, 364, 70, 26, HEI, 20, False, (255, 255, 255), False, CARD["skill1Name"]),
+    (32, 413, 70, 26, HEI, 20, False, (255, 255, 255), False, CARD["skill2Name"]),
+    (75, 364, 244, 61, SONG, 14, True, (0, 0, 0), True, CARD["skill1Note"]),
+    (75, 411, 244, 71, SONG, 14, True, (0, 0, 0), True, CARD["skill2Note"]),
 ]
 
 
@@ -56,14 +64,15 @@ def test_portrait(w=305, h=400):
 
 
 def wrap(text, font, width):
-    lines, cur = [], ""
-    for ch in text:
-        if font.getlength(cur + ch) > width and cur:
-            lines.append(cur)
-            cur = ch
-        else:
-            cur += ch
-    if cur:
+    lines = []
+    for paragraph in text.replace("\r\n", "\n").split("\n"):
+        cur = ""
+        for ch in paragraph:
+            if font.getlength(cur + ch) > width and cur:
+                lines.append(cur)
+                cur = ch
+            else:
+                cur += ch
         lines.append(cur)
     return lines
 
