@@ -3,11 +3,11 @@
 #include "app/resource_ids.h"
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
-#include "editor/card_image/card_export_win.h"
-#include "editor/card_image/card_model.h"
-#include "editor/handlers_win.h"
-#include "editor/portrait_view_win.h"
-#include "editor/portrait_win.h"
+#include "app/handlers/card_menu_win.h"
+#include "card/model/card_model.h"
+#include "app/handlers/handlers_win.h"
+#include "app/handlers/portrait_view_win.h"
+#include "app/handlers/portrait_win.h"
 
 #include <commctrl.h>
 

@@ -1,9 +1,9 @@
 // MainWindow: the tool's one window and its 48 controls, in layout order.
 #pragma once
 
-#include "app/controls_win.h"
-#include "app/picbox_win.h"
-#include "editor/trans_label_win.h"
+#include "controls/controls_win.h"
+#include "controls/picbox_win.h"
+#include "controls/trans_label_win.h"
 
 class MainWindow : public WindowBase {
 public:

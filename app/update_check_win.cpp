@@ -6,8 +6,8 @@
 #include "app/update_check_win.h"
 #include "app/shell_win.h"
 #include "app/site_urls_win.h"
-#include "app/url_parts.h"
-#include "app/version_text.h"
+#include "base/url_parts.h"
+#include "base/version_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,8 +46,8 @@ private:
 };
 
 void setTimeouts(HINTERNET handle) {
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                         INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    for (DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
         DWORD ms = kFetchTimeoutMs;
         InternetSetOptionA(handle, option, &ms, sizeof ms);
     }
@@ -68,7 +68,8 @@ HINTERNET internetSession() {
 DWORD chunkSize(HINTERNET request) {
     DWORD length = 0;
     DWORD size = sizeof length;
-    if (HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr) &&
+    if (HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size,
+                       nullptr) &&
         length > 0) {
         return static_cast<DWORD>(std::min<unsigned long long>(length + 1ULL, kMaxChunk));
     }
@@ -88,10 +89,10 @@ std::string fetchVersionText(const std::string& url) {
     }
     ULONGLONG deadline = GetTickCount64() + kFetchTimeoutMs;
 
-    InternetHandle connection(InternetConnectA(session, parts->host.c_str(), static_cast<INTERNET_PORT>(parts->port),
-                                               parts->user.empty() ? nullptr : parts->user.c_str(),
-                                               parts->password.empty() ? nullptr : parts->password.c_str(),
-                                               INTERNET_SERVICE_HTTP, 0, 0));
+    InternetHandle connection(InternetConnectA(
+        session, parts->host.c_str(), static_cast<INTERNET_PORT>(parts->port),
+        parts->user.empty() ? nullptr : parts->user.c_str(),
+        parts->password.empty() ? nullptr : parts->password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) {
         return {};
     }
@@ -109,8 +110,8 @@ std::string fetchVersionText(const std::string& url) {
         return {};
     }
     setTimeouts(request.get());
-    if (!HttpSendRequestA(request.get(), kRequestHeaders, static_cast<DWORD>(std::strlen(kRequestHeaders)), nullptr,
-                          0)) {
+    if (!HttpSendRequestA(request.get(), kRequestHeaders, static_cast<DWORD>(std::strlen(kRequestHeaders)),
+                          nullptr, 0)) {
         return {};
     }
 

@@ -6,7 +6,7 @@
 #                                 inputs on every run, so new finds come from the long runs)
 #   tools/fuzz.sh --time N [name...]  N s per target; only the named targets (fuzz_pcx_decoder, ...)
 # A fuzz file names the portable sources it needs in one comment line:
-#   // sources: app/pcx_decoder.cpp app/picture_format.cpp
+#   // sources: pictures/decoders/pcx_decoder.cpp pictures/picture_format.cpp
 # Seeds come from tests/fuzz/corpus/<target>/ (never written); what the fuzzer learns goes
 # to build/fuzz/corpus/<target>/, crashes to build/fuzz/crashes/<target>/. Exits non-zero
 # when a target fails to build or finds a crash, a leak or a hang. Every crash found
@@ -64,7 +64,7 @@ for src in "$root"/tests/fuzz/fuzz_*.cpp; do
   stale=
   if [ ! -x "$out/$name" ] ||
      [ -n "$(find "$src" "${sources[@]}" -newer "$out/$name" -print -quit)" ] ||
-     [ -n "$(find "$root/app" "$root/editor" "$root/truecolour" "$root/tests/support" -name '*.h' \
+     [ -n "$(find "$root/base" "$root/pictures" "$root/card" "$root/truecolour" "$root/tests/support" -name '*.h' \
              -newer "$out/$name" -print -quit 2>/dev/null)" ]; then
     stale=1
   fi

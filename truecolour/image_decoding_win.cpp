@@ -1,6 +1,6 @@
 // Decoding image files held in memory, and the lifetime of the decoded images.
 #include "truecolour/image_decoding_win.h"
-#include "truecolour/memory_stream_win.h"
+#include "winapi/memory_stream_win.h"
 #include "truecolour/module_win.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // Decoding image files held in memory, and the lifetime of the decoded images.
 #pragma once
 
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdiplus_win.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Module start-up: GDI+, the time frame-dimension identifier and the loader window class.
 #include "truecolour/module_win.h"
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdiplus_win.h"
 
 #include <cstring>
 
@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kLoaderClass = "OrvaneLoadDialog";
 constexpr const char* kTimeDimensionText = "{6AEDBD6D-3FB5-418A-83A6-7F45229DC872}";
 
-HANDLE loaderProperty(HWND hwnd, const char* name) { return GetPropA(hwnd, name); }
+HANDLE loaderProperty(HWND hwnd, const char* name) {
+    return GetPropA(hwnd, name);
+}
 
 } // namespace
 
@@ -54,7 +56,9 @@ void startTrueColourModule() {
     RegisterClassExA(&wc);
 }
 
-void freeTimeDimensionId() { timeDimensionId.reset(); }
+void freeTimeDimensionId() {
+    timeDimensionId.reset();
+}
 
 LRESULT CALLBACK loaderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -2,8 +2,8 @@
 // shows them or they were shown lately, and pre-scaled to the panels' sizes.
 #pragma once
 
-#include "truecolour/gdi_owner.h"
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdi_owner_win.h"
+#include "winapi/gdiplus_win.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // lies beneath it. The panel's state lives in window properties.
 #include "truecolour/true_colour_panel_win.h"
 #include "truecolour/fit_within.h"
-#include "truecolour/gdi_owner.h"
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdi_owner_win.h"
+#include "winapi/gdiplus_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/module_win.h"
 #include "truecolour/premultiplied_blend.h"

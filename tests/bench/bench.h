@@ -6,7 +6,7 @@
 
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <functional>

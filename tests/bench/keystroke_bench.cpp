@@ -2,7 +2,7 @@
 // (the copy to nameLabel, refreshLabelArea, the recomposition, the label's own paint).
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/message_hooks_win.h"

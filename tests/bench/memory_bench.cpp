@@ -2,9 +2,9 @@
 // measured against the process after its first one. (Frame switches: the frames bench.)
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
-#include "editor/file_io_win.h"
-#include "editor/handlers_win.h"
-#include "editor/save_card_win.h"
+#include "winapi/file_io_win.h"
+#include "app/handlers/handlers_win.h"
+#include "app/handlers/save_card_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "truecolour/image_decoding_win.h"

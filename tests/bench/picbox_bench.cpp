@@ -1,8 +1,8 @@
 // Portrait pictures: how long a large photo takes to show in the portrait box, what
 // that costs in memory, and the repaint a keystroke causes over it.
-#include "app/picbox_win.h"
+#include "controls/picbox_win.h"
 #include "tests/bench/bench.h"
-#include "editor/portrait_win.h"
+#include "app/handlers/portrait_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/png_files.h"
 

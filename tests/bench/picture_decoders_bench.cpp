@@ -1,6 +1,6 @@
 // Our BMP, GIF and icon decoders against the platform's (GDI+ and user32, the tool's
 // old way), on the same files in the same run.
-#include "app/picture_decoding_win.h"
+#include "pictures/picture_decoding_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/picture_files.h"
 

@@ -1,8 +1,8 @@
 // Pan and zoom on the card: one wheel notch and one step of a drag, each until the card
 // shows it (the portrait stretched anew, the frame recomposed, the labels over it), and
 // the memory over many zoom steps.
-#include "editor/portrait_view_win.h"
-#include "app/picture_view.h"
+#include "app/handlers/portrait_view_win.h"
+#include "pictures/picture_view.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"

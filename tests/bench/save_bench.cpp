@@ -1,8 +1,8 @@
 // Saving the card: the capture of the canvas, the safe write through a temporary file,
 // and the processor time the 300 ms wait costs.
 #include "app/main_window_win.h"
-#include "editor/file_io_win.h"
-#include "editor/save_card_win.h"
+#include "winapi/file_io_win.h"
+#include "app/handlers/save_card_win.h"
 #include "tests/bench/bench.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Our BMP decoder over any bytes: it may refuse, never read or write out of bounds.
-// sources: app/picture_format.cpp app/bmp_decoder.cpp
-#include "app/bmp_decoder.h"
+// sources: pictures/picture_format.cpp pictures/decoders/bmp_decoder.cpp
+#include "pictures/decoders/bmp_decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

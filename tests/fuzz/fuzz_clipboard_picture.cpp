@@ -1,8 +1,8 @@
 // What another program may put on the clipboard: a packed DIB (CF_DIB, CF_DIBV5) and the
 // chunk walk of a PNG.
-// sources: app/clipboard_dib.cpp app/png_header.cpp app/picture_format.cpp
-#include "app/clipboard_dib.h"
-#include "app/png_header.h"
+// sources: pictures/clipboard_dib.cpp pictures/png_header.cpp pictures/picture_format.cpp
+#include "pictures/clipboard_dib.h"
+#include "pictures/png_header.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,8 @@
 // The Exif orientation of a JPEG and the upright decode that turns the pixels by it.
-// sources: app/exif_orientation.cpp app/upright_jpeg.cpp app/jpeg_decoder.cpp app/picture_format.cpp
-#include "app/exif_orientation.h"
-#include "app/upright_jpeg.h"
+// sources: pictures/exif_orientation.cpp pictures/upright_jpeg.cpp pictures/decoders/jpeg_decoder.cpp
+// pictures/picture_format.cpp
+#include "pictures/exif_orientation.h"
+#include "pictures/upright_jpeg.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Our GIF reader over any bytes: every frame composited, then a rewind and frame 0
 // again; it may stop early, never read or write out of bounds.
-// sources: app/picture_format.cpp app/gif_decoder.cpp
-#include "app/gif_decoder.h"
+// sources: pictures/picture_format.cpp pictures/decoders/gif_decoder.cpp
+#include "pictures/decoders/gif_decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,8 @@
 // Our ICO/CUR decoder over any bytes: the choice of image and its DIB; it may refuse,
 // never read or write out of bounds.
-// sources: app/picture_format.cpp app/picture_headers.cpp app/bmp_decoder.cpp app/icon_decoder.cpp
-#include "app/icon_decoder.h"
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp
+// pictures/decoders/icon_decoder.cpp
+#include "pictures/decoders/icon_decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

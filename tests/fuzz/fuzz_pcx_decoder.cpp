@@ -1,6 +1,6 @@
 // Our PCX decoder over any bytes: it may refuse, never read or write out of bounds.
-// sources: app/picture_format.cpp app/pcx_decoder.cpp
-#include "app/pcx_decoder.h"
+// sources: pictures/picture_format.cpp pictures/decoders/pcx_decoder.cpp
+#include "pictures/decoders/pcx_decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

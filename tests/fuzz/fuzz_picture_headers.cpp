@@ -1,7 +1,7 @@
 // Picture kinds and the header checks run before the platform decoders see a file.
-// sources: app/picture_format.cpp app/picture_headers.cpp app/bmp_decoder.cpp
-#include "app/picture_format.h"
-#include "app/picture_headers.h"
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp
+#include "pictures/picture_format.h"
+#include "pictures/picture_headers.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The BMP file image of a capture: header fields, row padding and the bottom-up row order.
-#include "editor/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@ namespace {
 uint32_t le16(const std::string& s, size_t at) {
     return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8;
 }
-uint32_t le32(const std::string& s, size_t at) { return le16(s, at) | le16(s, at + 2) << 16; }
+uint32_t le32(const std::string& s, size_t at) {
+    return le16(s, at) | le16(s, at + 2) << 16;
+}
 
 } // namespace
 
@@ -28,11 +30,11 @@ TEST(BmpFile, HeadersOfTheCardCanvas) {
         int size;
         uint32_t value;
     } fields[] = {
-        {"bfType", 0, 2, 0x4D42},       {"bfSize", 2, 4, 490950},     {"bfReserved1", 6, 2, 0},
-        {"bfReserved2", 8, 2, 0},       {"bfOffBits", 10, 4, 54},     {"biSize", 14, 4, 40},
-        {"biWidth", 18, 4, 336},        {"biHeight", 22, 4, 487},     {"biPlanes", 26, 2, 1},
-        {"biBitCount", 28, 2, 24},      {"biCompression", 30, 4, 0},  {"biSizeImage", 34, 4, 490896},
-        {"biXPelsPerMeter", 38, 4, 0},  {"biYPelsPerMeter", 42, 4, 0}, {"biClrUsed", 46, 4, 0},
+        {"bfType", 0, 2, 0x4D42},      {"bfSize", 2, 4, 490950},      {"bfReserved1", 6, 2, 0},
+        {"bfReserved2", 8, 2, 0},      {"bfOffBits", 10, 4, 54},      {"biSize", 14, 4, 40},
+        {"biWidth", 18, 4, 336},       {"biHeight", 22, 4, 487},      {"biPlanes", 26, 2, 1},
+        {"biBitCount", 28, 2, 24},     {"biCompression", 30, 4, 0},   {"biSizeImage", 34, 4, 490896},
+        {"biXPelsPerMeter", 38, 4, 0}, {"biYPelsPerMeter", 42, 4, 0}, {"biClrUsed", 46, 4, 0},
         {"biClrImportant", 50, 4, 0},
     };
     for (const Field& f : fields) {
@@ -62,14 +64,29 @@ TEST(BmpFile, SmallImageByteForByte) {
     const bmp::Layout24 layout{2, 2};
     const unsigned char rows[] = {
         // bottom row: blue-green-red of (0, 1), (1, 1), padding left dirty
-        0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xEE, 0xEE,
+        0x01,
+        0x02,
+        0x03,
+        0x04,
+        0x05,
+        0x06,
+        0xEE,
+        0xEE,
         // top row: (0, 0), (1, 0)
-        0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xEE, 0xEE,
+        0x11,
+        0x12,
+        0x13,
+        0x14,
+        0x15,
+        0x16,
+        0xEE,
+        0xEE,
     };
     const unsigned char expected[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, // info header
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                     //
+        'B',  'M',  70,   0,    0,    0,    0, 0, 0, 0, 54, 0, 0, 0, // file header
+        40,   0,    0,    0,    2,    0,    0, 0, 2, 0, 0,  0, 1, 0, 24, 0,
+        0,    0,    0,    0,    16,   0,    0, 0,                           // info header
+        0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0,  0, 0, 0, 0,  0, //
         0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0,                           // padding cleared
         0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0,
     };
@@ -89,8 +106,11 @@ TEST(BmpFile, RefusesWhatCannotBeAFile) {
         int32_t width, height;
         size_t rowsSize;
     } cases[] = {
-        {0, 10, 4096}, {10, 0, 4096}, {-3, 2, 4096}, {3, -2, 4096},
-        {3, 2, 23},                         // one byte short of two 12-byte rows
+        {0, 10, 4096},
+        {10, 0, 4096},
+        {-3, 2, 4096},
+        {3, -2, 4096},
+        {3, 2, 23}, // one byte short of two 12-byte rows
         {bmp::kMaxSide + 1, 1, 4096},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
 // The card is written under a name whose last four bytes are exactly ".jpg".
-#include "editor/card_file_name.h"
+#include "base/card_file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The plain parts of the card's print-quality images: scaling the card's geometry, the
 // export file names, the JPEG and BMP files, flattening and resampling.
-#include "app/jpeg_decoder.h"
-#include "editor/card_image/card_encoders.h"
-#include "editor/card_image/card_model.h"
-#include "editor/card_image/export_format.h"
-#include "editor/card_image/resample.h"
+#include "pictures/decoders/jpeg_decoder.h"
+#include "card/encode/card_encoders.h"
+#include "card/model/card_model.h"
+#include "card/encode/export_format.h"
+#include "card/render/resample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/clipboard_dib.h"
+#include "pictures/clipboard_dib.h"
 
 #include "tests/support/png_files.h"
 

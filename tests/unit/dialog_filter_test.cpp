@@ -1,11 +1,13 @@
 // The stored filter text becomes the NUL-separated pairs the system dialog reads.
-#include "app/dialog_filter.h"
+#include "base/dialog_filter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-bool noLeadBytes(unsigned char) { return false; }
+bool noLeadBytes(unsigned char) {
+    return false;
+}
 
 } // namespace
 

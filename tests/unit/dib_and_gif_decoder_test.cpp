@@ -1,8 +1,8 @@
 // Our BMP, icon and GIF decoders on small files made byte by byte: the variants other
 // decoders show, and what lying files leave behind.
-#include "app/bmp_decoder.h"
-#include "app/gif_decoder.h"
-#include "app/icon_decoder.h"
+#include "pictures/decoders/bmp_decoder.h"
+#include "pictures/decoders/gif_decoder.h"
+#include "pictures/decoders/icon_decoder.h"
 #include "tests/support/picture_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/exif_orientation.h"
-#include "app/upright_jpeg.h"
+#include "pictures/exif_orientation.h"
+#include "pictures/upright_jpeg.h"
 
 #include "tests/support/jpeg_files.h"
 #include "tests/support/png_files.h"

@@ -1,5 +1,5 @@
 // Font field conversions: MulDiv rounding, angles, stored names and button captions.
-#include "editor/font_spec.h"
+#include "card/model/font_spec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@ TEST(FontMulDiv, RoundsHalvesAwayFromZero) {
     struct Case {
         int32_t number, numerator, denominator, expected;
     } cases[] = {
-        {14, 72, 96, 11},    // 10.5
-        {-14, 72, 96, -11},  // -10.5
+        {14, 72, 96, 11},   // 10.5
+        {-14, 72, 96, -11}, // -10.5
         {14, -72, 96, -11},
         {14, 72, -96, -11},
         {-14, -72, 96, 11},
-        {13, 72, 96, 10},    // 9.75
+        {13, 72, 96, 10}, // 9.75
         {-13, 72, 96, -10},
-        {11, 96, 72, 15},    // 14.67
+        {11, 96, 72, 15}, // 14.67
         {12, 72, 96, 9},
-        {1, 1, 3, 0},        // 0.33
+        {1, 1, 3, 0}, // 0.33
         {-1, 1, 3, 0},
-        {1, 1, 2, 1},        // 0.5
+        {1, 1, 2, 1}, // 0.5
         {-1, 1, 2, -1},
         {0, 72, 96, 0},
         // The product needs 64 bits; the quotient fits.
@@ -43,11 +43,12 @@ TEST(FontSpecConversions, SizeAndHeightAtBothResolutions) {
     struct Case {
         int32_t height, dpi, size;
     } cases[] = {
-        {-12, 96, 9}, {-35, 96, 26}, {-20, 96, 15}, {-14, 96, 11},
-        {-12, 120, 7}, {-35, 120, 21}, {-20, 120, 12}, {-14, 120, 8},
+        {-12, 96, 9},   {-35, 96, 26},
+        {-20, 96, 15},  {-14, 96, 11},
+        {-12, 120, 7},  {-35, 120, 21},
+        {-20, 120, 12}, {-14, 120, 8},
         {14, 96, 11}, // a positive (cell) height reads the same
-        {0, 96, 0},
-        {INT32_MIN, 96, 1610612735},
+        {0, 96, 0},     {INT32_MIN, 96, 1610612735},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sizeFromHeight(c.height, c.dpi), c.size) << c.height << " at " << c.dpi;
@@ -62,8 +63,8 @@ TEST(FontSpecConversions, SizeAndHeightAtBothResolutions) {
 TEST(FontSpecConversions, AngleIntoOneTurn) {
     struct Case {
         int32_t angle, stored;
-    } cases[] = {{0, 0}, {900, 900}, {3599, 3599}, {3600, 0}, {7250, 50}, {-1, 3599}, {-3600, 0},
-                 {-3601, 3599}, {INT32_MAX, 847}, {INT32_MIN, 2752}};
+    } cases[] = {{0, 0},     {900, 900}, {3599, 3599},  {3600, 0},        {7250, 50},
+                 {-1, 3599}, {-3600, 0}, {-3601, 3599}, {INT32_MAX, 847}, {INT32_MIN, 2752}};
     for (const Case& c : cases) {
         EXPECT_EQ(normaliseAngle(c.angle), c.stored) << c.angle;
     }

@@ -1,4 +1,4 @@
-#include "app/jpeg_decoder.h"
+#include "pictures/decoders/jpeg_decoder.h"
 
 #include "tests/support/jpeg_files.h"
 
@@ -15,8 +15,8 @@ namespace {
     for (int y = cell / 2; y < want.height; y += cell) {
         for (int x = cell / 2; x < want.width; x += cell) {
             if (!closeTo(got.at(x, y), want.at(x, y))) {
-                return ::testing::AssertionFailure() << "at " << x << "," << y << std::hex << " got " << got.at(x, y)
-                                                     << " want " << want.at(x, y);
+                return ::testing::AssertionFailure() << "at " << x << "," << y << std::hex << " got "
+                                                     << got.at(x, y) << " want " << want.at(x, y);
             }
         }
     }
@@ -205,12 +205,11 @@ TEST(JpegDecoder, ScalesDownOnlyAsFarAsAsked) {
         int minWidth, minHeight;
         int width, height;
     } cases[] = {
-        {0, 0, 640, 480},     // full size
-        {80, 60, 80, 60},     // 1/8
-        {81, 60, 160, 120},   // 1/8 is one pixel short
-        {300, 100, 320, 240}, // 4/8
-        {640, 480, 640, 480},
-        {2000, 2000, 640, 480}, // never enlarged
+        {0, 0, 640, 480},                             // full size
+        {80, 60, 80, 60},                             // 1/8
+        {81, 60, 160, 120},                           // 1/8 is one pixel short
+        {300, 100, 320, 240},                         // 4/8
+        {640, 480, 640, 480}, {2000, 2000, 640, 480}, // never enlarged
     };
     for (const Case& c : cases) {
         OwnedPixels px;

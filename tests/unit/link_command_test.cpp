@@ -1,5 +1,5 @@
 // The browser fallback cuts the registered command before its "%1".
-#include "app/link_command.h"
+#include "base/link_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/pcx_decoder.h"
+#include "pictures/decoders/pcx_decoder.h"
 
 #include "tests/support/picture_files.h"
 
@@ -45,8 +45,9 @@ TEST(PcxDecoder, DecodesEachDepth) {
     monoBits[15] = 1;
     mono.at(5, 1) = 0xFFFFFF;
 
-    const std::vector<Rgb> ega = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const std::vector<Rgb> ega = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     Image sixteen(16, 1);
     std::vector<unsigned> indices(16);
     for (unsigned i = 0; i < 16; ++i) {

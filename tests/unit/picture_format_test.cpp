@@ -1,5 +1,5 @@
-#include "app/picture_format.h"
-#include "app/picture_headers.h"
+#include "pictures/picture_format.h"
+#include "pictures/picture_headers.h"
 
 #include "tests/support/picture_files.h"
 
@@ -125,14 +125,10 @@ TEST(BmpHeader, KnowsWhichCompressionsFitWhichDepths) {
         int32_t height;
         bool accepted;
     } cases[] = {
-        {"24-bit plain", 24, 0, 2, true},
-        {"32-bit bit fields", 32, 3, 2, true},
-        {"24-bit bit fields", 24, 3, 2, false},
-        {"RLE8", 8, 1, 2, true},
-        {"RLE8 at 4 bits", 4, 1, 2, false},
-        {"RLE4", 4, 2, 2, true},
-        {"RLE8 top-down", 8, 1, -2, false},
-        {"JPEG inside", 24, 4, 2, false},
+        {"24-bit plain", 24, 0, 2, true},       {"32-bit bit fields", 32, 3, 2, true},
+        {"24-bit bit fields", 24, 3, 2, false}, {"RLE8", 8, 1, 2, true},
+        {"RLE8 at 4 bits", 4, 1, 2, false},     {"RLE4", 4, 2, 2, true},
+        {"RLE8 top-down", 8, 1, -2, false},     {"JPEG inside", 24, 4, 2, false},
         {"PNG inside", 24, 5, 2, false},
     };
     for (const auto& c : cases) {
@@ -183,7 +179,13 @@ TEST(IconHeader, PrefersTheLargestImage) {
     Writer w;
     w.u16(0).u16(1).u16(2);
     w.u8(4).u8(4).u8(0).u8(0).u16(1).u16(32).u32(static_cast<uint32_t>(smallData.size())).u32(38);
-    w.u8(8).u8(8).u8(0).u8(0).u16(1).u16(32).u32(static_cast<uint32_t>(largeData.size()))
+    w.u8(8)
+        .u8(8)
+        .u8(0)
+        .u8(0)
+        .u16(1)
+        .u16(32)
+        .u32(static_cast<uint32_t>(largeData.size()))
         .u32(static_cast<uint32_t>(38 + smallData.size()));
     w.text(smallData).text(largeData);
     auto found = chooseIconImage(ByteSpan(w.bytes));

@@ -1,4 +1,4 @@
-#include "app/picture_placement.h"
+#include "pictures/picture_placement.h"
 
 #include <gtest/gtest.h>
 

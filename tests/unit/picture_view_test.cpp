@@ -1,4 +1,4 @@
-#include "app/picture_view.h"
+#include "pictures/picture_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/png_header.h"
+#include "pictures/png_header.h"
 
 #include "tests/support/png_files.h"
 

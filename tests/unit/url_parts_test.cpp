@@ -1,5 +1,5 @@
 // Splitting URLs: fragment cut first, then scheme, credentials, host, port and path.
-#include "app/url_parts.h"
+#include "base/url_parts.h"
 
 #include <gtest/gtest.h>
 

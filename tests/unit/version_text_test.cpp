@@ -1,5 +1,5 @@
 // The version text: cut at the first zero byte, compared byte by byte as unsigned.
-#include "app/version_text.h"
+#include "base/version_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,10 @@ TEST(BytesToText, StopsAtFirstZeroByteAndKeepsEverythingElse) {
         // No trimming and no code-page conversion.
         {"1.0\r\n"s, "1.0\r\n"s},
         {" 1.0 "s, " 1.0 "s},
-        {"\xEF\xBB\xBF" "1.0"s, "\xEF\xBB\xBF" "1.0"s},
+        {"\xEF\xBB\xBF"
+         "1.0"s,
+         "\xEF\xBB\xBF"
+         "1.0"s},
         {"\xD0\xC5\xCF\xA2"s, "\xD0\xC5\xCF\xA2"s},
     };
     for (const Case& c : cases) {
@@ -47,7 +50,9 @@ TEST(CompareText, OrdersBytesAsUnsigned) {
         // 0x80 and up sort after ASCII; as signed char they would sort first.
         {"\x80", "1", 1},
         {"1", "\xFF", -1},
-        {"\xEF\xBB\xBF" "1.0", "1.0", 1},
+        {"\xEF\xBB\xBF"
+         "1.0",
+         "1.0", 1},
         {"\xB0\xA1", "\xB0\xA2", -1},
     };
     for (const Case& c : cases) {

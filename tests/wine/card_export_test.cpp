@@ -1,7 +1,8 @@
 // Writing an exported card: each format read back by the platform's decoder, and the
 // faults that must leave an existing file as it was.
-#include "editor/card_image/card_export_win.h"
-#include "truecolour/gdiplus_win.h"
+#include "card/encode/card_image_files_win.h"
+#include "app/handlers/card_menu_win.h"
+#include "winapi/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
 
 #include <gtest/gtest.h>

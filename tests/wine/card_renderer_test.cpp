@@ -2,16 +2,17 @@
 // screen's size, the same lines and the frame's own pixels at print size, and the detail
 // of a large portrait kept.
 #include "app/shell_win.h"
-#include "editor/card_image/card_export_win.h"
-#include "editor/card_image/card_renderer_win.h"
-#include "editor/frames_win.h"
-#include "editor/handlers_win.h"
-#include "editor/trans_label_win.h"
+#include "app/handlers/card_menu_win.h"
+#include "card/render/card_renderer_win.h"
+#include "card/render/label_text_win.h"
+#include "card/render/frame_images_win.h"
+#include "app/handlers/handlers_win.h"
+#include "controls/trans_label_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "tests/wine/shown_card_test_win.h"
 #include "tests/wine/window_fixture_win.h"
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdiplus_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/true_colour_panel_win.h"
 

@@ -1,6 +1,6 @@
 // A fault nobody handles inside a guarded run ends the run, not the process, and the
 // guard is whole again for the next run.
-#include "app/fault_guard_win.h"
+#include "winapi/fault_guard_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include <gtest/gtest.h>

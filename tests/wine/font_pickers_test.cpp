@@ -3,9 +3,10 @@
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "app/site_urls_win.h"
-#include "app/url_parts.h"
-#include "editor/font_spec_win.h"
-#include "editor/handlers_win.h"
+#include "base/url_parts.h"
+#include "app/handlers/font_spec_win.h"
+#include "winapi/display_win.h"
+#include "app/handlers/handlers_win.h"
 
 #include <commdlg.h>
 #include <dlgs.h>
@@ -31,7 +32,9 @@ using testing_support::pump;
 
 using Shown = testing_support::ShownMainWindow;
 
-std::string bytesOf(const LOGFONTA& lf) { return std::string(reinterpret_cast<const char*>(&lf), sizeof lf); }
+std::string bytesOf(const LOGFONTA& lf) {
+    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
+}
 
 // ---- Driving the chooser from outside the handler
 
@@ -140,8 +143,12 @@ bool typeFace(HWND d, const std::string& face) {
 }
 
 // A style entry holds its weight and italic flag; "regular" may be light (300) for some faces.
-bool styleIsBold(DWORD style) { return LOWORD(style) > FW_MEDIUM; }
-bool styleIsItalic(DWORD style) { return HIWORD(style) != 0; }
+bool styleIsBold(DWORD style) {
+    return LOWORD(style) > FW_MEDIUM;
+}
+bool styleIsItalic(DWORD style) {
+    return HIWORD(style) != 0;
+}
 
 bool pickStyle(HWND d, bool bold, bool italic) {
     return pickItem(d, cmb2, [&](HWND c, int i) {
@@ -164,7 +171,9 @@ void setCheck(HWND d, int id, bool on) {
     }
 }
 
-void press(HWND d, int id) { SendMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0); }
+void press(HWND d, int id) {
+    SendMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0);
+}
 
 DialogSeen readDialog(HWND d) {
     DialogSeen seen;
@@ -219,7 +228,8 @@ ChooserDriver::Actions accept(const Choice& c, DialogSeen* seen = nullptr) {
 }
 
 // Runs a font button's handler while the driver works the dialog it opens.
-void clickWith(MainWindow& w, FontRow row, const ChooserDriver::Actions& actions, std::string* error = nullptr) {
+void clickWith(MainWindow& w, FontRow row, const ChooserDriver::Actions& actions,
+               std::string* error = nullptr) {
     ChooserDriver driver(actions);
     onFontButtonClicked(w, row);
     driver.join();
@@ -355,7 +365,8 @@ TEST(FontPickers, AcceptedSkillFontRestylesBothSkillNamesOnly) {
         EXPECT_EQ(label->textColour(), RGB(255, 255, 255)) << "the dialog's colour is not used";
     }
     // Fields the font buttons do not write are carried over, label by label.
-    for (const auto& pair : {std::make_pair(&m.skill1NameLabel, before1), std::make_pair(&m.skill2NameLabel, before2)}) {
+    for (const auto& pair :
+         {std::make_pair(&m.skill1NameLabel, before1), std::make_pair(&m.skill2NameLabel, before2)}) {
         const LOGFONTA lf = pair.first->fontRecord();
         const LOGFONTA& was = pair.second;
         EXPECT_EQ(lf.lfWidth, was.lfWidth);
@@ -551,7 +562,8 @@ TEST(FontPickersFontSpec, EachWriteChangesOneField) {
         std::function<void(FontSpec&)> write;
         std::function<void(LOGFONTA&)> expect; // the change to the starting record
     } cases[] = {
-        {"angle", [](FontSpec& f) { f.setAngle(900); }, [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 900; }},
+        {"angle", [](FontSpec& f) { f.setAngle(900); },
+         [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 900; }},
         {"negative angle", [](FontSpec& f) { f.setAngle(-1); },
          [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 3599; }},
         {"angle past a turn", [](FontSpec& f) { f.setAngle(3650); },
@@ -603,8 +615,8 @@ TEST(FontPickersFontSpec, ReadsConvertTheRecord) {
         bool bold;
         int size, angle;
     } cases[] = {
-        {700, -12, 0, 0, true, 9, 0},   {699, -35, 0, 0, false, 26, 0}, {900, 14, 10, 20, true, 11, 20},
-        {0, 0, 0, 0, false, 0, 0},      {400, -20, 900, 450, false, 15, 450},
+        {700, -12, 0, 0, true, 9, 0}, {699, -35, 0, 0, false, 26, 0},       {900, 14, 10, 20, true, 11, 20},
+        {0, 0, 0, 0, false, 0, 0},    {400, -20, 900, 450, false, 15, 450},
     };
     for (const Case& c : cases) {
         LOGFONTA lf = label.fontRecord();

@@ -1,7 +1,7 @@
 // Frame selection on the real main window: applyFrame and the default frame.
 #include "app/shell_win.h"
-#include "editor/frames_win.h"
-#include "editor/handlers_win.h"
+#include "card/render/frame_images_win.h"
+#include "app/handlers/handlers_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"

@@ -3,7 +3,7 @@
 #include "tests/support/jpeg_files.h"
 #include "tests/support/message_hooks_win.h"
 #include "tests/wine/save_test_support_win.h"
-#include "truecolour/gdi_owner.h"
+#include "winapi/gdi_owner_win.h"
 
 #include <gtest/gtest.h>
 

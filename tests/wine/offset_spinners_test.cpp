@@ -1,7 +1,7 @@
 // The offset spinners: each arrow step changes the number box by one and moves its label
 // to the base plus the box's offset, stopping exactly at 30 going up and at 0 going down.
 #include "app/main_window_win.h"
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 
 #include "tests/wine/window_fixture_win.h"
 
@@ -41,7 +41,8 @@ PairControls controls(MainWindow& m, OffsetPair pair) {
 void clickArrow(Spin& spin, bool up) {
     RECT r;
     GetClientRect(spin.hwnd(), &r);
-    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, up ? (r.bottom - r.top) / 4 : (r.bottom - r.top) * 3 / 4);
+    const LPARAM at =
+        MAKELPARAM((r.right - r.left) / 2, up ? (r.bottom - r.top) / 4 : (r.bottom - r.top) * 3 / 4);
     SendMessageA(spin.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(spin.hwnd(), WM_LBUTTONUP, 0, at);
     pump(30);

@@ -1,6 +1,6 @@
 // An animated GIF portrait on the card: each new frame shows through the frame's
 // window, and the frame stays drawn over the parts of the portrait it covers.
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/picture_files.h"
 #include "tests/wine/save_test_support_win.h"
@@ -24,8 +24,8 @@ TEST(PicBoxCard, AnAnimatedPortraitPlaysUnderTheFrame) {
     ShownWindow window;
     ASSERT_TRUE(window.ok);
     using picture_files::Image;
-    window->portraitBox.setPicture(picture_files::gifFile({Image(61, 80, 0xFF0000), Image(61, 80, 0x0000FF)},
-                                                          {0xFF0000, 0x0000FF}, 10));
+    window->portraitBox.setPicture(
+        picture_files::gifFile({Image(61, 80, 0xFF0000), Image(61, 80, 0x0000FF)}, {0xFF0000, 0x0000FF}, 10));
     applyFrame(*window);
     pump(100);
     const HWND canvas = window->cardCanvas.hwnd();

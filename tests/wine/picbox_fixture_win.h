@@ -7,7 +7,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
-#include "app/picbox_win.h"
+#include "controls/picbox_win.h"
 #include "tests/support/picture_files.h"
 
 #include <memory>
@@ -29,10 +29,16 @@ using testing_support::pump;
 using Shot = testing_support::Pixels;
 
 // Pixels of a DC's rectangle through a 32-bit DIB.
-inline Shot capture(HDC source, int x, int y, int w, int h) { return testing_support::readDc(source, x, y, w, h); }
+inline Shot capture(HDC source, int x, int y, int w, int h) {
+    return testing_support::readDc(source, x, y, w, h);
+}
 
-inline uint32_t rgbOf(COLORREF c) { return testing_support::rgb(c); }
-inline uint32_t buttonFace() { return rgbOf(GetSysColor(COLOR_BTNFACE)); }
+inline uint32_t rgbOf(COLORREF c) {
+    return testing_support::rgb(c);
+}
+inline uint32_t buttonFace() {
+    return rgbOf(GetSysColor(COLOR_BTNFACE));
+}
 
 // A PicBox filling the client area of a popup window at the screen's top-left corner.
 // Hidden unless asked: WM_PRINTCLIENT needs no screen, and Wine takes about two seconds
@@ -48,8 +54,8 @@ public:
         wc.lpszClassName = "PicBoxTestHost";
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         RegisterClassA(&wc);
-        parent_ = CreateWindowExA(0, "PicBoxTestHost", "picbox", WS_POPUP | (shown ? WS_VISIBLE : 0), 0, 0, width, height, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        parent_ = CreateWindowExA(0, "PicBoxTestHost", "picbox", WS_POPUP | (shown ? WS_VISIBLE : 0), 0, 0,
+                                  width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         box_.create({{parent_, 0, 0, width, height}, 0, PicBox::kButtonFace, displayMode, animate});
         pump(50);
     }

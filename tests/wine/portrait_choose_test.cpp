@@ -1,7 +1,7 @@
 // Choosing the portrait through the real open dialog, worked from a second thread.
-#include "editor/bmp_file.h"
-#include "editor/frames_win.h"
-#include "editor/handlers_win.h"
+#include "pictures/bmp_file.h"
+#include "card/render/frame_images_win.h"
+#include "app/handlers/handlers_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "tests/wine/save_test_support_win.h"
 
@@ -63,8 +63,8 @@ TEST(PortraitChoose, PictureFromTheOpenDialogGoesToThePortrait) {
 
     EXPECT_EQ(prefilled, "");
     EXPECT_EQ(filterShown, "图片文件(*.jpg)");
-    EXPECT_EQ(filters, (std::vector<std::string>{"图片文件(*.jpg)",
-                                                 "所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)"}));
+    EXPECT_EQ(filters, (std::vector<std::string>{
+                           "图片文件(*.jpg)", "所有图片(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.ico;*.cur;*.pcx)"}));
     EXPECT_EQ(window->portraitBox.picture(), bytes);
     EXPECT_EQ(window->picturePathEdit.text(), path);
     EXPECT_EQ(window->openPictureDialog.fileName, path);

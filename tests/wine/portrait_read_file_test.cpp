@@ -1,5 +1,5 @@
 // readWholeFile: the whole content, or nothing at all.
-#include "editor/file_io_win.h"
+#include "winapi/file_io_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 using namespace save_support;
@@ -48,8 +48,8 @@ TEST(PortraitReadFile, FileOpenForWritingElsewhereGivesEmpty) {
     ScratchFolder folder;
     const std::string path = folder.file("busy.jpg");
     ASSERT_TRUE(putFile(path, "busy"));
-    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(readWholeFile(path), "");
     CloseHandle(writer);
@@ -64,7 +64,8 @@ TEST(PortraitReadFile, FileOpenForWritingElsewhereGivesEmpty) {
 TEST(PortraitReadFile, OversizedFileIsRefused) {
     ScratchFolder folder;
     const std::string path = folder.file("huge.jpg");
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(kMaxReadFileSize) + 1; // sparse on the host: no real disk use

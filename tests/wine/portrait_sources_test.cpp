@@ -1,7 +1,7 @@
 // The portrait from other places than the open dialog: files dropped on the window and
 // pictures pasted from the clipboard, checked by what the card shows.
-#include "editor/bmp_file.h"
-#include "editor/portrait_win.h"
+#include "pictures/bmp_file.h"
+#include "app/handlers/portrait_win.h"
 #include "tests/support/png_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "tests/wine/save_test_support_win.h"

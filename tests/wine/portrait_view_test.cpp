@@ -1,12 +1,12 @@
 // Panning and zooming the portrait on the card, driven by the mouse messages the card
 // gets, checked by the pixels on the screen: the portrait moves as far as expected, the
 // frame and the texts stay, and the export at the screen's size draws the same view.
-#include "app/picture_view.h"
+#include "pictures/picture_view.h"
 #include "app/shell_win.h"
-#include "editor/card_image/card_export_win.h"
-#include "editor/card_image/card_renderer_win.h"
-#include "editor/handlers_win.h"
-#include "editor/portrait_view_win.h"
+#include "app/handlers/card_menu_win.h"
+#include "card/render/card_renderer_win.h"
+#include "app/handlers/handlers_win.h"
+#include "app/handlers/portrait_view_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/sample_cards_win.h"

@@ -1,6 +1,6 @@
 // captureWindowImage: the BMP file image of exactly what the screen shows in a window.
-#include "editor/bmp_file.h"
-#include "editor/save_card_win.h"
+#include "pictures/bmp_file.h"
+#include "app/handlers/save_card_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 #include <cstdint>
@@ -105,7 +105,8 @@ LRESULT CALLBACK blackProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, m, wp, lp);
 }
 
-HWND makeWindow(const char* cls, WNDPROC proc, DWORD style, DWORD exStyle, int x, int y, int w, int h, HWND parent) {
+HWND makeWindow(const char* cls, WNDPROC proc, DWORD style, DWORD exStyle, int x, int y, int w, int h,
+                HWND parent) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -136,8 +137,8 @@ TEST(SaveCapture, CardCanvasFileMatchesTheScreen) {
 // Distinct colours in each corner show the rows are bottom-up and the bytes blue-green-red;
 // an odd width makes every row padded; the child window must be in the picture too.
 TEST(SaveCapture, CornersPaddingAndChildWindows) {
-    HWND top = makeWindow("TvkSaveQuadrants", quadrantsProc, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, 60, 70, 101, 63,
-                          nullptr);
+    HWND top = makeWindow("TvkSaveQuadrants", quadrantsProc, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, 60, 70,
+                          101, 63, nullptr);
     ASSERT_TRUE(top);
     HWND child = makeWindow("TvkSaveBlack", blackProc, WS_CHILD | WS_VISIBLE, 0, 45, 26, 10, 10, top);
     ASSERT_TRUE(child);

@@ -1,5 +1,5 @@
 // saveCardImage through the real save dialog, worked from a second thread.
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 using namespace save_support;

@@ -1,5 +1,5 @@
 // pumpEventsFor: dispatches everything for the given time, sleeps meanwhile, keeps WM_QUIT.
-#include "editor/save_card_win.h"
+#include "app/handlers/save_card_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 #include <thread>
@@ -25,13 +25,16 @@ HWND countingWindow() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "TvkPumpCounter";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                           nullptr);
 }
 
 ULONGLONG threadCpuMs() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000; };
+    auto ms = [](FILETIME t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000;
+    };
     return ms(kernel) + ms(user);
 }
 

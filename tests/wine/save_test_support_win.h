@@ -8,7 +8,7 @@
 
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "truecolour/true_colour_panel_win.h"
 
 #include <gtest/gtest.h>
@@ -112,20 +112,22 @@ private:
 };
 
 inline bool putFile(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
     DWORD written = 0;
-    bool ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    bool ok =
+        bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
     return ok && written == bytes.size();
 }
 
 // The file's bytes, read without the code under test; "<missing>" when it cannot be opened.
 inline std::string fileBytes(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return "<missing>";
     }
@@ -149,8 +151,8 @@ inline HWND findDialog(DWORD thread, const char* title = nullptr) {
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
-            if (GetWindowThreadProcessId(w, nullptr) == s->thread && IsWindowVisible(w) && className(w) == "#32770" &&
-                (!s->title || windowText(w) == s->title)) {
+            if (GetWindowThreadProcessId(w, nullptr) == s->thread && IsWindowVisible(w) &&
+                className(w) == "#32770" && (!s->title || windowText(w) == s->title)) {
                 s->found = w;
                 return FALSE;
             }
@@ -240,7 +242,8 @@ inline std::string acceptFileDialog(HWND dialog, const std::string& name) {
     if (box) {
         SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     return before;
 }
 

@@ -1,5 +1,5 @@
 // writeWholeFile: a failed save never harms the file that was there, and leaves nothing behind.
-#include "editor/file_io_win.h"
+#include "winapi/file_io_win.h"
 #include "tests/wine/save_test_support_win.h"
 
 using namespace save_support;
@@ -63,10 +63,12 @@ TEST(SaveWriteFile, FileOpenElsewhereIsKept) {
     } cases[] = {
         {"held without sharing", GENERIC_READ, 0},
         {"held for reading", GENERIC_READ, FILE_SHARE_READ},
-        {"held for writing, sharing everything", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"held for writing, sharing everything", GENERIC_WRITE,
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
     };
     for (const Case& c : cases) {
-        HANDLE other = CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE other = CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(other, INVALID_HANDLE_VALUE) << c.what;
         EXPECT_FALSE(writeWholeFile(path, kNew)) << c.what;
         CloseHandle(other);
@@ -103,7 +105,8 @@ TEST(SaveWriteFile, PathLongerThanMaxPath) {
     std::string deep = folder.path();
     while (deep.size() < MAX_PATH + 40) {
         deep += "\\" + std::string(60, 'd');
-        ASSERT_TRUE(CreateDirectoryW(std::wstring(L"\\\\?\\").append(deep.begin(), deep.end()).c_str(), nullptr))
+        ASSERT_TRUE(
+            CreateDirectoryW(std::wstring(L"\\\\?\\").append(deep.begin(), deep.end()).c_str(), nullptr))
             << deep.size();
     }
     const std::string path = deep + "\\card.jpg";

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/shell_win.h"
-#include "editor/handlers_win.h"
+#include "app/handlers/handlers_win.h"
 #include "tests/wine/window_fixture_win.h"
 #include "truecolour/true_colour_panel_win.h"
 

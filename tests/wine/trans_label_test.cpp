@@ -1,5 +1,5 @@
 // Card labels by their pixels on screen: colour, alignment, prefixes, clipping, line breaks.
-#include "editor/trans_label_win.h"
+#include "controls/trans_label_win.h"
 #include "tests/wine/window_fixture_win.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // What a picture panel puts on the screen: the back image blended over what lies beneath.
-#include "editor/frames_win.h"
+#include "card/render/frame_images_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/true_colour_panel_win.h"
 #include "tests/support/picture_files.h"
@@ -61,8 +61,8 @@ TEST(TrueColourCompose, StretchBlendsTheImageOverTheBackgroundExactlyToThePanel)
         uint32_t expected;
     };
     const Probe probes[] = {
-        {1, 1, 0x0000FF},     {90, 50, 0x0000FF},   {1, 98, 0x0000FF},  // left half, stretched 2x
-        {110, 50, blended},   {198, 1, blended},    {198, 98, blended}, // right half, to the far corner
+        {1, 1, 0x0000FF},      {90, 50, 0x0000FF},     {1, 98, 0x0000FF},  // left half, stretched 2x
+        {110, 50, blended},    {198, 1, blended},      {198, 98, blended}, // right half, to the far corner
         {-2, 50, kGreenPixel}, {201, 50, kGreenPixel}, {100, -2, kGreenPixel}, {100, 101, kGreenPixel},
     };
     for (const Probe& p : probes) {
@@ -126,13 +126,12 @@ TEST(TrueColourCompose, FitWithinCentresTheImageAtTheWorkedPlaces) {
         panel.setBackType(2);
         pump(300);
         RECT box = drawnBox(shownAround(parent.hwnd(), w, 0), 336, 487);
-        bool inside = box.left >= c.expected.left && box.top >= c.expected.top && box.right <= c.expected.right &&
-                      box.bottom <= c.expected.bottom;
+        bool inside = box.left >= c.expected.left && box.top >= c.expected.top &&
+                      box.right <= c.expected.right && box.bottom <= c.expected.bottom;
         bool nearEdges = box.left - c.expected.left <= c.edge && box.top - c.expected.top <= c.edge &&
                          c.expected.right - box.right <= c.edge && c.expected.bottom - box.bottom <= c.edge;
-        EXPECT_TRUE(inside && nearEdges)
-            << c.iw << "x" << c.ih << " drawn at " << box.left << "," << box.top << " to " << box.right << ","
-            << box.bottom;
+        EXPECT_TRUE(inside && nearEdges) << c.iw << "x" << c.ih << " drawn at " << box.left << "," << box.top
+                                         << " to " << box.right << "," << box.bottom;
     }
 }
 
@@ -155,7 +154,8 @@ gdi::Bitmap noiseBitmap(HDC like, int w, int h, unsigned seed) {
 }
 
 // Composes into a fresh bitmap like the screen's and reads it back.
-template <typename Compose> Pixels composedWith(Compose compose, HWND w, GpImage* image, int width, int height) {
+template <typename Compose>
+Pixels composedWith(Compose compose, HWND w, GpImage* image, int width, int height) {
     HDC screen = GetDC(nullptr);
     gdi::MemoryDc dc(CreateCompatibleDC(screen));
     gdi::Bitmap target(CreateCompatibleBitmap(screen, width, height));
@@ -289,8 +289,8 @@ TEST(TrueColourCompose, ACallersImageIsShownAsItIsNow) {
     panel.attachToWindow(w);
     panel.setBackType(1);
 
-    GpImage* gif = decodeImage(picture_files::gifFile({Image(8, 8, 0xFF0000), Image(8, 8, 0x0000FF)},
-                                                      {0xFF0000, 0x0000FF}));
+    GpImage* gif = decodeImage(
+        picture_files::gifFile({Image(8, 8, 0xFF0000), Image(8, 8, 0x0000FF)}, {0xFF0000, 0x0000FF}));
     ASSERT_NE(gif, nullptr);
     panel.setBackImage(gif);
     pump(300);
@@ -299,12 +299,13 @@ TEST(TrueColourCompose, ACallersImageIsShownAsItIsNow) {
     ASSERT_EQ(gp::GdipImageSelectActiveFrame(gif, &time, 1), Gdiplus::Ok);
     panel.setBackImage(gif);
     pump(300);
-    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0x0000FFu) << "the frame selected before the paint";
+    EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0x0000FFu)
+        << "the frame selected before the paint";
 
     std::vector<uint32_t> pixels(16 * 16, 0xFF00FFFF);
     GpBitmap* drawn = nullptr;
-    gp::GdipCreateBitmapFromScan0(16, 16, 16 * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()),
-                                  &drawn);
+    gp::GdipCreateBitmapFromScan0(16, 16, 16 * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(pixels.data()), &drawn);
     panel.setBackImage(drawn);
     pump(300);
     EXPECT_EQ(shownAround(parent.hwnd(), w, 0).at(50, 50), 0x00FFFFu);

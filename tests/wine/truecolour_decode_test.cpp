@@ -1,7 +1,7 @@
 // Decoding image files held in memory.
-#include "editor/frames_win.h"
+#include "card/render/frame_images_win.h"
 #include "truecolour/image_decoding_win.h"
-#include "truecolour/memory_stream_win.h"
+#include "winapi/memory_stream_win.h"
 #include "tests/wine/truecolour_fixture_win.h"
 
 #include <gtest/gtest.h>

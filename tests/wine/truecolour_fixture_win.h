@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "truecolour/gdiplus_win.h"
+#include "winapi/gdiplus_win.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,16 +16,24 @@
 
 namespace tc_test {
 
-inline void pump(DWORD ms = 100) { testing_support::pump(ms); }
+inline void pump(DWORD ms = 100) {
+    testing_support::pump(ms);
+}
 
 using testing_support::Pixels;
 using testing_support::readBitmap;
 using testing_support::readDc;
 using testing_support::readWindow;
 
-inline int red(uint32_t p) { return (p >> 16) & 0xFF; }
-inline int green(uint32_t p) { return (p >> 8) & 0xFF; }
-inline int blue(uint32_t p) { return p & 0xFF; }
+inline int red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline int green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline int blue(uint32_t p) {
+    return p & 0xFF;
+}
 
 // Each channel within tolerance.
 inline bool similar(uint32_t a, uint32_t b, int tolerance) {
@@ -80,7 +88,8 @@ inline std::string makePng(int w, int h, const std::function<uint32_t(int, int)>
         }
     }
     GpBitmap* bitmap = nullptr;
-    gp::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(data.data()), &bitmap);
+    gp::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(data.data()),
+                                  &bitmap);
     // The PNG encoder's class identifier.
     const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     IStream* stream = nullptr;

@@ -1,0 +1,51 @@
+#include "card/model/card_model.h"
+
+namespace {
+
+// a × num / den rounded to the nearest integer, halves away from zero.
+int scaled(int a, int num, int den) {
+    const long long p = static_cast<long long>(a) * num;
+    return static_cast<int>(p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den));
+}
+
+} // namespace
+
+CardRect scaleCardRect(const CardRect& r, CardSize to) {
+    const int left = scaleHorizontal(r.x, to), top = scaleVertical(r.y, to);
+    return {left, top, scaleHorizontal(r.right(), to) - left, scaleVertical(r.bottom(), to) - top};
+}
+
+int scaleVertical(int length, CardSize to) {
+    return scaled(length, to.height, kScreenCard.height);
+}
+int scaleHorizontal(int length, CardSize to) {
+    return scaled(length, to.width, kScreenCard.width);
+}
+
+std::vector<unsigned char> flattenToBgr(const CardPixels& pixels, uint32_t background) {
+    std::vector<unsigned char> out;
+    out.reserve(pixels.argb.size() * 3);
+    for (uint32_t p : pixels.argb) {
+        const uint32_t keep = 255 - (p >> 24);
+        for (int shift : {0, 8, 16}) {
+            const uint32_t c = ((p >> shift) & 0xFF) + (((background >> shift) & 0xFF) * keep + 127) / 255;
+            out.push_back(static_cast<unsigned char>(c > 255 ? 255 : c));
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned char> unpremultiplyToRgba(const CardPixels& pixels) {
+    std::vector<unsigned char> out;
+    out.reserve(pixels.argb.size() * 4);
+    for (uint32_t p : pixels.argb) {
+        const uint32_t a = p >> 24;
+        for (int shift : {16, 8, 0}) {
+            const uint32_t c = (p >> shift) & 0xFF;
+            const uint32_t straight = a == 0 ? 0 : (c * 255 + a / 2) / a;
+            out.push_back(static_cast<unsigned char>(straight > 255 ? 255 : straight));
+        }
+        out.push_back(static_cast<unsigned char>(a));
+    }
+    return out;
+}

@@ -1,0 +1,354 @@
+#include "card/render/card_renderer_win.h"
+
+#include "pictures/picture_decoding_win.h"
+#include "winapi/dib_canvas_win.h"
+#include "card/render/resample.h"
+#include "card/render/frame_images_win.h"
+#include "card/render/label_text_win.h"
+#include "pictures/picture_drawing_win.h"
+#include "winapi/gdiplus_win.h"
+#include "truecolour/image_decoding_win.h"
+#include "truecolour/panel_images_win.h"
+#include "truecolour/premultiplied_blend.h"
+#include "truecolour/true_colour_panel_win.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kStretch = 1;
+
+uint32_t opaque(COLORREF c) {
+    return 0xFF000000u | uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+}
+
+// Copies opaque pixels into the card at (x, y), cut to the card.
+void place(CardPixels& card, const uint32_t* pixels, int width, int height, size_t stride, int x, int y) {
+    for (int row = std::max(0, -y); row < height && y + row < card.height; ++row) {
+        const int from = std::max(0, -x), to = std::min(width, card.width - x);
+        for (int col = from; col < to; ++col) {
+            card.argb[static_cast<size_t>(y + row) * static_cast<size_t>(card.width) +
+                      static_cast<size_t>(x + col)] =
+                pixels[static_cast<size_t>(row) * stride + static_cast<size_t>(col)] | 0xFF000000u;
+        }
+    }
+}
+
+// The portrait as the screen's picture box shows it: decoded for its box, stretched the
+// way the box stretches.
+void drawScreenPortrait(CardPixels& card, const CardModel& model, const DecodedPicture& picture) {
+    const CardRect& box = model.portraitBox;
+    DibCanvas canvas(box.width, box.height);
+    if (!canvas.ok()) {
+        return;
+    }
+    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr, model.placement);
+    GdiFlush();
+    place(card, canvas.bits(), box.width, box.height, static_cast<size_t>(box.width), box.x, box.y);
+}
+
+// The portrait decoded afresh for the box at this size, and resampled to it.
+void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size,
+                       const DecodedPicture& picture) {
+    const CardRect box = scaleCardRect(model.portraitBox, size);
+    DIBSECTION ds{};
+    if (GetObjectA(picture.bitmap.get(), sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 24) {
+        return;
+    }
+    GdiFlush();
+    const PixelView view{static_cast<const unsigned char*>(ds.dsBm.bmBits), picture.decoded.width,
+                         picture.decoded.height, static_cast<size_t>(ds.dsBm.bmWidthBytes), 3};
+    const CardPixels resampled = resampleTo(view, box.width, box.height, model.placement);
+    if (!resampled.argb.empty()) {
+        place(card, resampled.argb.data(), box.width, box.height, static_cast<size_t>(box.width), box.x,
+              box.y);
+    }
+}
+
+void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
+    if (model.portrait.empty() || model.portraitBox.width <= 0 || model.portraitBox.height <= 0) {
+        return;
+    }
+    // The screen's size is drawn as the screen's box draws it, pan and zoom included.
+    const bool screen = size == kScreenCard;
+    const CardRect box = screen ? model.portraitBox : scaleCardRect(model.portraitBox, size);
+    // Enough pixels for the part shown to fill the box.
+    const PictureRegion& p = model.placement;
+    const double shownWidth = std::max(p.right - p.left, 1e-3);
+    const double shownHeight = std::max(p.bottom - p.top, 1e-3);
+    DecodeRequest request;
+    request.displayMode = kStretch;
+    const int needWidth = static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0));
+    const int needHeight = static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0));
+    // The decoder keeps twice the client's size for the screen's stretch; the resampling
+    // filter needs no more than the box's own pixels.
+    request.client =
+        screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
+    request.background = GetSysColor(COLOR_BTNFACE);
+    if (screen) {
+        request.atLeast = {model.portraitDecodeWidth, model.portraitDecodeHeight};
+    }
+    const DecodedPicture picture = decodePicture(model.portrait, request);
+    if (!picture) {
+        return;
+    }
+    if (screen) {
+        drawScreenPortrait(card, model, picture);
+    } else {
+        drawLargePortrait(card, model, size, picture);
+    }
+}
+
+void blendRows(CardPixels& card, const uint32_t* frame, size_t stride) {
+    for (int row = 0; row < card.height; ++row) {
+        blendPremultiplied(card.argb.data() + static_cast<size_t>(row) * static_cast<size_t>(card.width),
+                           frame + static_cast<size_t>(row) * stride, static_cast<size_t>(card.width));
+    }
+}
+
+// The frame the screen shows: the panel's own pre-scaled copy of its image.
+void blendScreenFrame(CardPixels& card, std::string_view bytes) {
+    GpImage* image = panelImages::decodeForPanels(bytes);
+    panelImages::hold(image);
+    if (const ScaledImage* scaled = scaledBackImage(image, card.width, card.height, kStretch)) {
+        GdiFlush();
+        blendRows(card, scaled->bits, static_cast<size_t>(scaled->width));
+    }
+    panelImages::letGo(image);
+}
+
+void blendFrame(CardPixels& card, const CardModel& model, CardSize size) {
+    const std::optional<FrameImage> bytes = frameImage(model.camp, model.health);
+    if (!bytes) {
+        return;
+    }
+    if (size == kScreenCard) {
+        blendScreenFrame(card, *bytes);
+        return;
+    }
+    const CardPixels& frame = framePixels(model.camp, model.health);
+    if (frame.argb.empty()) {
+        return;
+    }
+    if (size == CardSize{frame.width, frame.height}) {
+        blendRows(card, frame.argb.data(), static_cast<size_t>(frame.width));
+        return;
+    }
+    // The frame last scaled, kept like the frame itself: scaling costs more than the rest
+    // of a large card together.
+    static const char* scaledFrom = nullptr; // the frame's bytes
+    static CardPixels scaled;
+    if (scaledFrom != bytes->data() || scaled.width != size.width || scaled.height != size.height ||
+        scaled.argb.empty()) {
+        const PixelView view{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width,
+                             frame.height, static_cast<size_t>(frame.width) * 4, 4};
+        scaled = resampleTo(view, size.width, size.height);
+        scaledFrom = bytes->data();
+    }
+    if (!scaled.argb.empty()) {
+        blendRows(card, scaled.argb.data(), static_cast<size_t>(size.width));
+    }
+}
+
+// The label's font record with its glyphs scaled to the card's size.
+std::string scaledFontRecord(const std::string& record, CardSize size) {
+    LOGFONTA lf{};
+    if (record.size() == sizeof lf) {
+        std::memcpy(&lf, record.data(), sizeof lf);
+    } else {
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    }
+    lf.lfHeight = scaleVertical(lf.lfHeight, size);
+    lf.lfWidth = scaleVertical(lf.lfWidth, size);
+    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
+}
+
+// What the six texts need at a size: each label's place, and for a wrapped text at a
+// larger size the lines the screen gives it.
+struct PlacedText {
+    const CardText* text = nullptr;
+    CardRect at;
+    std::vector<std::string> lines;
+};
+
+std::vector<PlacedText> placeTexts(const CardModel& model, CardSize size) {
+    std::vector<PlacedText> placed;
+    gdi::MemoryDc screenLike(CreateCompatibleDC(nullptr));
+    for (const CardText& text : model.texts) {
+        if (text.text.empty()) {
+            continue;
+        }
+        PlacedText p;
+        p.text = &text;
+        p.at = size == kScreenCard ? text.rect : scaleCardRect(text.rect, size);
+        const RECT card{0, 0, size.width, size.height}, label{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
+        RECT shown{};
+        if (!IntersectRect(&shown, &card, &label)) {
+            continue;
+        }
+        if (size != kScreenCard && text.wordWrap) {
+            p.lines = wrappedLines(screenLike.get(), {0, 0, text.rect.width, text.rect.height}, text);
+        }
+        placed.push_back(std::move(p));
+    }
+    return placed;
+}
+
+// The texts, bottom to top, each cut at its label's edges.
+void drawTexts(HDC dc, const std::vector<PlacedText>& texts, CardSize size) {
+    for (const PlacedText& p : texts) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, p.at.x, p.at.y, p.at.right(), p.at.bottom());
+        const RECT r{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
+        if (size == kScreenCard) {
+            drawLabelText(dc, r, *p.text);
+        } else {
+            CardText scaled = *p.text;
+            scaled.font = scaledFontRecord(p.text->font, size);
+            LabelDrawing drawing;
+            drawing.effectStepX = std::max(1, scaleHorizontal(1, size));
+            drawing.effectStepY = std::max(1, scaleVertical(1, size));
+            if (p.text->wordWrap) {
+                drawing.lines = &p.lines;
+            }
+            drawLabelText(dc, r, scaled, drawing);
+        }
+        RestoreDC(dc, saved);
+    }
+}
+
+// Calls fn(index) once for every pixel of the card that some label covers.
+template <typename Fn>
+void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& texts, Fn fn) {
+    std::vector<bool> done(card.argb.size());
+    for (const PlacedText& p : texts) {
+        for (int y = std::max(0, p.at.y); y < std::min(card.height, p.at.bottom()); ++y) {
+            for (int x = std::max(0, p.at.x); x < std::min(card.width, p.at.right()); ++x) {
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(card.width) + static_cast<size_t>(x);
+                if (!done[i]) {
+                    done[i] = true;
+                    fn(i);
+                }
+            }
+        }
+    }
+}
+
+// Texts over an opaque card.
+void drawTextsOpaque(CardPixels& card, const CardModel& model, CardSize size) {
+    const std::vector<PlacedText> texts = placeTexts(model, size);
+    if (texts.empty()) {
+        return;
+    }
+    DibCanvas canvas(card.width, card.height);
+    if (!canvas.ok()) {
+        return;
+    }
+    forEachLabelPixel(card, texts, [&](size_t i) { canvas.bits()[i] = card.argb[i]; });
+    drawTexts(canvas.dc(), texts, size);
+    GdiFlush();
+    forEachLabelPixel(card, texts, [&](size_t i) { card.argb[i] = canvas.bits()[i] | 0xFF000000u; });
+}
+
+// Texts over a card with alpha: drawn once over black and once over white, the two
+// results give each pixel's coverage and its premultiplied colour.
+void drawTextsWithAlpha(CardPixels& card, const CardModel& model, CardSize size) {
+    const std::vector<PlacedText> texts = placeTexts(model, size);
+    if (texts.empty()) {
+        return;
+    }
+    DibCanvas black(card.width, card.height), white(card.width, card.height);
+    if (!black.ok() || !white.ok()) {
+        return;
+    }
+    forEachLabelPixel(card, texts, [&](size_t i) {
+        const uint32_t p = card.argb[i], open = 255 - (p >> 24);
+        black.bits()[i] = p & 0xFFFFFF;
+        white.bits()[i] = (p & 0xFFFFFF) + open * 0x010101u;
+    });
+    drawTexts(black.dc(), texts, size);
+    drawTexts(white.dc(), texts, size);
+    GdiFlush();
+    forEachLabelPixel(card, texts, [&](size_t i) {
+        const uint32_t b = black.bits()[i] & 0xFFFFFF, w = white.bits()[i] & 0xFFFFFF;
+        const uint32_t p = card.argb[i];
+        if (b == (p & 0xFFFFFF) && w == (p & 0xFFFFFF) + (255 - (p >> 24)) * 0x010101u) {
+            return; // no text here
+        }
+        int open = 0;
+        for (int shift : {0, 8, 16}) {
+            open =
+                std::max(open, static_cast<int>((w >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        }
+        const uint32_t a = static_cast<uint32_t>(255 - std::clamp(open, 0, 255));
+        card.argb[i] = a << 24 | std::min(a, (b >> 16) & 0xFF) << 16 | std::min(a, (b >> 8) & 0xFF) << 8 |
+                       std::min(a, b & 0xFF);
+    });
+}
+
+} // namespace
+
+const CardPixels& framePixels(int camp, int health) {
+    static const CardPixels none;
+    const std::optional<FrameImage> bytes = frameImage(camp, health);
+    if (!bytes) {
+        return none;
+    }
+    // The last frame decoded: exports of one card come in runs.
+    static std::string_view cachedBytes;
+    static CardPixels cached;
+    if (cachedBytes.data() == bytes->data() && !cached.argb.empty()) {
+        return cached;
+    }
+    CardPixels out;
+    GpImage* image = decodeImage(*bytes);
+    if (!image) {
+        return none;
+    }
+    UINT width = 0, height = 0;
+    gp::GdipGetImageWidth(image, &width);
+    gp::GdipGetImageHeight(image, &height);
+    Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData data{};
+    if (width > 0 && height > 0 &&
+        gp::GdipBitmapLockBits(static_cast<GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
+                               PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        out.argb.resize(static_cast<size_t>(width) * height);
+        for (UINT row = 0; row < height; ++row) {
+            std::memcpy(out.argb.data() + static_cast<size_t>(row) * width,
+                        static_cast<const unsigned char*>(data.Scan0) +
+                            static_cast<ptrdiff_t>(row) * data.Stride,
+                        static_cast<size_t>(width) * 4);
+        }
+        gp::GdipBitmapUnlockBits(static_cast<GpBitmap*>(image), &data);
+    }
+    disposeImage(image);
+    cachedBytes = *bytes;
+    cached = std::move(out);
+    return cached;
+}
+
+CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLORREF> over) {
+    CardPixels card;
+    if (size.width <= 0 || size.height <= 0) {
+        return card;
+    }
+    card.width = size.width;
+    card.height = size.height;
+    card.argb.assign(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
+                     over ? opaque(*over) : 0u);
+    drawPortrait(card, model, size);
+    blendFrame(card, model, size);
+    if (over) {
+        drawTextsOpaque(card, model, size);
+    } else {
+        drawTextsWithAlpha(card, model, size);
+    }
+    return card;
+}

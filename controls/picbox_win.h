@@ -1,0 +1,90 @@
+// The picture box: shows a picture file held in memory (BMP, JPEG, ICO, CUR, GIF, PCX, PNG).
+#pragma once
+
+#include "controls/controls_win.h"
+#include "pictures/picture_decoding_win.h"
+#include "pictures/picture_drawing_win.h"
+#include "pictures/picture_placement.h"
+#include "pictures/picture_view.h"
+
+#include <memory>
+
+// A picture box showing a picture file held in memory.
+class PicBox : public SelfPaintedWindow {
+public:
+    struct Args {
+        Place place;
+        int border = 0;
+        COLORREF backgroundColour = kButtonFace;
+        int displayMode = 0;
+        bool animate = true;
+    };
+    static constexpr COLORREF kButtonFace = 0xFF000000;
+
+    bool create(const Args& args);
+
+    // Stores the bytes, decodes them by their first bytes and repaints.
+    void setPicture(const std::string& bytes);
+    // As setPicture, but only bytes that decode replace the picture: otherwise the box
+    // keeps what it holds and shows. True when they replaced it.
+    bool replacePicture(const std::string& bytes);
+    const std::string& picture() const { return picture_; }
+    bool hasBitmap() const;
+    // The picture's own size and the size it was decoded at (smaller for a large JPEG
+    // that the box shrinks anyway); 0 × 0 without a bitmap.
+    PictureSize naturalSize() const { return decoded_.natural; }
+    PictureSize decodedSize() const { return decoded_.decoded; }
+    // The animation frame shown, and how many there are (1 for a still picture).
+    int currentFrame() const { return frame_; }
+    int frameCount() const { return animation_ ? animation_->frameCount() : (hasBitmap() ? 1 : 0); }
+    int border() const { return border_; }
+    COLORREF backgroundColour() const { return backgroundColour_; }
+    // The colour the background shows in (the button face's own for kButtonFace).
+    COLORREF backgroundRgb() const;
+    int displayMode() const { return displayMode_; }
+    bool animate() const { return animate_; }
+    void setBorder(int border);
+    void setDisplayMode(int mode);
+    void setBackgroundColour(COLORREF colour);
+    void setAnimate(bool animate);
+
+    // The part of the picture shown when the user pans and zooms it; a new picture
+    // starts stretched again.
+    const PictureView& view() const { return view_; }
+    // Zooming in past what the decode resolves decodes the picture again, larger; the
+    // larger decode is kept until the next picture.
+    void setView(const PictureView& view);
+    // The least size the picture is decoded at for the views shown so far (0 × 0: none).
+    PictureSize decodedAtLeast() const { return atLeast_; }
+    PictureRegion shownRegion() const;
+
+    void paint(HDC dc) const override;
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void decode();
+    // A fresh decode takes the place of the one shown, its animation from the first frame.
+    void show(DecodedPicture decoded, std::unique_ptr<GifAnimation> animation);
+    DecodeRequest decodeRequest() const;
+    DecodedPicture decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const;
+    void redecodeIfScaled();
+    void startAnimation();
+    void stopAnimation();
+    void showFrame(int frame);
+    void invalidateWithWindowsAbove();
+
+    int border_ = 0;
+    COLORREF backgroundColour_ = kButtonFace;
+    int displayMode_ = 0;
+    bool animate_ = true;
+    std::string picture_;
+    // The decoded picture and, for an animated GIF, its frames.
+    DecodedPicture decoded_;
+    std::unique_ptr<GifAnimation> animation_;
+    int frame_ = 0;
+    PictureView view_;
+    PictureSize atLeast_;
+    mutable StretchedPicture stretched_;
+};

@@ -1,0 +1,167 @@
+// TransLabel: a transparent text label on the card.
+#include "controls/trans_label_win.h"
+#include "card/render/label_text_win.h"
+#include "winapi/repaint_win.h"
+#include "winapi/dib_canvas_win.h"
+#include "winapi/gdi_owner_win.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxEdge = 32627;
+
+LOGFONTA defaultGuiFontRecord() {
+    LOGFONTA lf{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    return lf;
+}
+
+} // namespace
+
+bool TransLabel::create(const Args& a) {
+    const char* cls = registerClass("TarvokTransLabel", CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr,
+                                    LoadCursorA(nullptr, IDC_ARROW));
+    LOGFONTA lf{};
+    lf.lfHeight = -a.characterHeight;
+    lf.lfWeight = a.weight;
+    lf.lfCharSet = GB2312_CHARSET;
+    lstrcpynA(lf.lfFaceName, a.faceName.c_str(), LF_FACESIZE);
+    font_.assign(reinterpret_cast<const char*>(&lf), sizeof lf);
+    textColour_ = a.textColour;
+    horizontalAlignment_ = std::clamp(a.horizontalAlignment, 0, 2);
+    verticalAlignment_ = std::clamp(a.verticalAlignment, 0, 2);
+    wordWrap_ = a.wordWrap;
+    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.x, a.y,
+                        a.width, a.height, a.parent) != nullptr;
+}
+
+void TransLabel::setText(const std::string& text) {
+    text_ = text;
+    SetWindowTextA(hwnd_, text_.c_str());
+    refreshLabelArea();
+}
+
+void TransLabel::setEffect(int effect) {
+    effect_ = std::clamp(effect, 0, 3);
+    refreshLabelArea();
+}
+
+void TransLabel::setFont(const std::string& record) {
+    font_ = record;
+    refreshLabelArea();
+}
+
+void TransLabel::setFont(const LOGFONTA& record) {
+    setFont(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+LOGFONTA TransLabel::fontRecord() const {
+    if (font_.size() != kFontRecordSize) {
+        return defaultGuiFontRecord();
+    }
+    LOGFONTA lf;
+    std::memcpy(&lf, font_.data(), sizeof lf);
+    return lf;
+}
+
+void TransLabel::setTextColour(COLORREF colour) {
+    textColour_ = colour;
+    refreshLabelArea();
+}
+
+void TransLabel::setHorizontalAlignment(int alignment) {
+    horizontalAlignment_ = std::clamp(alignment, 0, 2);
+    refreshLabelArea();
+}
+
+void TransLabel::setVerticalAlignment(int alignment) {
+    verticalAlignment_ = std::clamp(alignment, 0, 2);
+    refreshLabelArea();
+}
+
+void TransLabel::setWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    refreshLabelArea();
+}
+
+int TransLabel::left() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(GetParent(hwnd_), &p);
+    return p.x;
+}
+
+void TransLabel::setLeft(int x) {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(GetParent(hwnd_), &p);
+    SetWindowPos(hwnd_, nullptr, std::clamp(x, -kMaxEdge, kMaxEdge), p.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CardText TransLabel::look() const {
+    CardText t;
+    t.text = text_;
+    t.effect = effect_;
+    t.font = font_;
+    t.textColour = textColour_;
+    t.horizontalAlignment = horizontalAlignment_;
+    t.verticalAlignment = verticalAlignment_;
+    t.wordWrap = wordWrap_;
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    t.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return t;
+}
+
+void TransLabel::paintLabel(HDC dc) const {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    drawLabelText(dc, r, look());
+}
+
+void TransLabel::refreshLabelArea() {
+    if (!hwnd_) {
+        return;
+    }
+    RECT s;
+    GetClientRect(hwnd_, &s);
+    MapWindowPoints(hwnd_, HWND_DESKTOP, reinterpret_cast<POINT*>(&s), 2);
+    refreshScreenArea(s);
+}
+
+void TransLabel::refreshScreenArea(const RECT& s) {
+    // The label itself paints once, from the queue: drawn beneath as well, its smoothed
+    // text would be drawn over itself and its edges darken.
+    repaintScreenArea(hwnd_, s, hwnd_);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+LRESULT TransLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_WINDOWPOSCHANGING:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
+            GetWindowRect(hwnd_, &beforeMove_);
+        }
+        return SelfPaintedWindow::handleMessage(message, wParam, lParam);
+    case WM_MOVE: {
+        LRESULT r = DefWindowProcA(hwnd_, message, wParam, lParam);
+        // The card beneath the old place must be repainted too, or the old text would
+        // stay there: the canvas recomposes over what the screen shows.
+        RECT now, both;
+        GetWindowRect(hwnd_, &now);
+        UnionRect(&both, &now, &beforeMove_);
+        beforeMove_ = now;
+        refreshScreenArea(both);
+        return r;
+    }
+    default:
+        return SelfPaintedWindow::handleMessage(message, wParam, lParam);
+    }
+}
