@@ -31,20 +31,6 @@ fi
 src=$(ls -d "$src_parent"/libharu-*/ | head -n 1)
 
 png=$deps/$kind/libpng
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-        -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF
-        -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include")
-work=$deps/$kind/libharu-build
-rm -rf "$work" "$prefix"
-case $kind in
-  windows)
-    mingw=/usr/x86_64-w64-mingw32
-    cmake -S "$src" -B "$work" "${common[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DZLIB_INCLUDE_DIR=$mingw/include -DZLIB_LIBRARY=$mingw/lib/libz.a >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; } ;;
-  native)
-    cmake -S "$src" -B "$work" "${common[@]}" -DCMAKE_POSITION_INDEPENDENT_CODE=ON >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; } ;;
-  *) echo "unknown kind $kind" >&2; exit 2 ;;
-esac
-cmake --build "$work" --target install >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
-touch "$prefix/.built"
-echo "libharu ($kind) built in $prefix"
+source "$root/tools/cmake-over-zlib.sh"
+build_over_zlib libharu "$kind" "$src" "$prefix" -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF \
+  -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include"

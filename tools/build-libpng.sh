@@ -17,19 +17,6 @@ if ! ls -d "$src_parent"/libpng1.6-*/ >/dev/null 2>&1; then
 fi
 src=$(ls -d "$src_parent"/libpng1.6-*/ | head -n 1)
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON)
-work=$deps/$kind/libpng-build
-rm -rf "$work" "$prefix"
-case $kind in
-  windows)
-    mingw=/usr/x86_64-w64-mingw32
-    cmake -S "$src" -B "$work" "${common[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DZLIB_INCLUDE_DIR=$mingw/include -DZLIB_LIBRARY=$mingw/lib/libz.a >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; } ;;
-  native)
-    cmake -S "$src" -B "$work" "${common[@]}" -DCMAKE_POSITION_INDEPENDENT_CODE=ON >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; } ;;
-  *) echo "unknown kind $kind" >&2; exit 2 ;;
-esac
-cmake --build "$work" --target install >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
-touch "$prefix/.built"
-echo "libpng ($kind) built in $prefix"
+source "$root/tools/cmake-over-zlib.sh"
+build_over_zlib libpng "$kind" "$src" "$prefix" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
