@@ -9,6 +9,7 @@ packages=(
   wine wine64 xvfb xdotool xclip imagemagick x11-utils gifsicle icoutils
   locales fonts-noto-cjk fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-wine
   googletest nasm dpkg-dev python3 python3-pil python3-numpy libstb-dev nlohmann-json3-dev
+  zlib1g-dev libz-mingw-w64-dev poppler-utils pngcheck
 )
 
 need_root() {
@@ -23,7 +24,8 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-# libjpeg is cross-built from Debian's own source package, which needs a deb-src entry.
+# libjpeg, giflib, libpng and libharu are cross-built from Debian's own source packages,
+# which need a deb-src entry.
 src_list=/etc/apt/sources.list.d/tarvokdiy-src.sources
 if [ ! -f "$src_list" ]; then
   need_root "a deb-src entry"
