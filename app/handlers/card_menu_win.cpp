@@ -5,6 +5,7 @@
 #include "pictures/picture_view.h"
 #include "card/encode/card_encoders.h"
 #include "card/encode/card_image_files_win.h"
+#include "card/encode/png_file.h"
 #include "card/render/card_renderer_win.h"
 #include "card/encode/export_format.h"
 #include "winapi/file_io_win.h"
@@ -165,7 +166,7 @@ void copyCardImage(MainWindow& window) {
     std::string png, bmp;
     try {
         const CardPixels card = renderCard(window.document.card(), kPrintCard);
-        png = encodeCardPng(card);
+        png = encodePngFile(card);
         bmp = encodeCardBmp(card);
     } catch (const std::bad_alloc&) {
         png.clear(); // told below

@@ -12,6 +12,3 @@ std::string encodeCardImage(const CardPixels& card, ExportFormat format);
 // Encodes the card in the format and writes it as the card's save writes its file (a
 // temporary file, then the move): false on failure, and an existing file stays as it was.
 bool writeCardImage(const std::string& path, const CardPixels& card, ExportFormat format);
-
-// A PNG file of the card with its alpha (the platform's encoder); empty on failure.
-std::string encodeCardPng(const CardPixels& pixels);

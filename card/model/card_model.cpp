@@ -36,16 +36,22 @@ std::vector<unsigned char> flattenToBgr(const CardPixels& pixels, uint32_t backg
 }
 
 std::vector<unsigned char> unpremultiplyToRgba(const CardPixels& pixels) {
-    std::vector<unsigned char> out;
-    out.reserve(pixels.argb.size() * 4);
+    std::vector<unsigned char> out(pixels.argb.size() * 4);
+    unsigned char* o = out.data();
     for (uint32_t p : pixels.argb) {
         const uint32_t a = p >> 24;
-        for (int shift : {16, 8, 0}) {
-            const uint32_t c = (p >> shift) & 0xFF;
-            const uint32_t straight = a == 0 ? 0 : (c * 255 + a / 2) / a;
-            out.push_back(static_cast<unsigned char>(straight > 255 ? 255 : straight));
+        if (a == 255 || a == 0) { // most of a card: opaque, or clear (premultiplied black)
+            o[0] = static_cast<unsigned char>(p >> 16);
+            o[1] = static_cast<unsigned char>(p >> 8);
+            o[2] = static_cast<unsigned char>(p);
+        } else {
+            for (int i = 0, shift = 16; shift >= 0; ++i, shift -= 8) {
+                const uint32_t straight = (((p >> shift) & 0xFF) * 255 + a / 2) / a;
+                o[i] = static_cast<unsigned char>(straight > 255 ? 255 : straight);
+            }
         }
-        out.push_back(static_cast<unsigned char>(a));
+        o[3] = static_cast<unsigned char>(a);
+        o += 4;
     }
     return out;
 }

@@ -11,7 +11,9 @@
 #include "app/handlers/handlers_win.h"
 #include "app/handlers/save_card_win.h"
 #include "tests/support/use_portrait_win.h"
+#include "card/encode/png_file.h"
 #include "tests/bench/bench.h"
+#include "tests/bench/gdiplus_png_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "truecolour/true_colour_panel_win.h"
@@ -64,10 +66,16 @@ TARVOK_BENCH("print export") {
         report.derived("render print 2x / capture", "x",
                        report.median("render 1482x2078 (print 2x)") / capture);
     }
-    bench::time(report, "encode PNG 741x1039", 5, [&] { encodeCardPng(print); });
+    bench::time(report, "encode PNG 741x1039 (libpng)", 5, [&] { encodePngFile(print); });
+    bench::time(report, "encode PNG 741x1039 (GDI+, as before)", 5, [&] { encodeWithGdiplus(print); });
+    report.derived("PNG encoding: GDI+ / libpng", "x",
+                   report.median("encode PNG 741x1039 (GDI+, as before)") /
+                       report.median("encode PNG 741x1039 (libpng)"));
+    report.derived("PNG file 741x1039: libpng / GDI+ bytes", "x",
+                   static_cast<double>(encodePngFile(print).size()) / encodeWithGdiplus(print).size());
     bench::time(report, "encode JPEG q95 4:4:4 741x1039", 5, [&] { encodeCardJpeg(print); });
     bench::time(report, "encode BMP 741x1039", 5, [&] { encodeCardBmp(print); });
-    bench::time(report, "encode PNG 1482x2078", 3, [&] { encodeCardPng(twice); });
+    bench::time(report, "encode PNG 1482x2078", 3, [&] { encodePngFile(twice); });
     bench::time(report, "encode JPEG q95 4:4:4 1482x2078", 3, [&] { encodeCardJpeg(twice); });
 
     const std::string path = bench::scratchPath("tvk-export-bench.png");
