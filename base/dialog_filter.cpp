@@ -3,10 +3,6 @@
 
 #include <vector>
 
-bool isGbkLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 namespace {
 
 bool isWhiteSpace(unsigned char byte) {

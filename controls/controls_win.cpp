@@ -1,6 +1,7 @@
 // The control kinds of the main window's layout.
 #include "controls/controls_win.h"
 #include "base/link_command.h"
+#include "winapi/subclass_win.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -28,19 +29,14 @@ std::string windowText(HWND w) {
     return text;
 }
 
-// A control's own procedure, with ours put in front of it. The one it had is kept in the
-// control's user data rather than by SetWindowSubclass, which looks its data up as a
-// window property, a round trip to the window manager under Wine, twice per message.
-// Wide on both sides, so that no message is converted on the way through.
+// A control's own procedure, with ours put in front of it: wide on both sides, so that no
+// message is converted on the way through.
 void putInFront(HWND w, WNDPROC procedure) {
-    LONG_PTR previous = SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    SetWindowLongPtrW(w, GWLP_USERDATA, previous);
+    subclassWindowProc(w, procedure, ProcedureKind::Wide);
 }
 
 LRESULT passOn(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    return previous ? CallWindowProcW(previous, w, message, wParam, lParam)
-                    : DefWindowProcW(w, message, wParam, lParam);
+    return callPreviousProc(w, message, wParam, lParam);
 }
 
 // Discards typed characters other than digits and '-'; control characters (backspace,

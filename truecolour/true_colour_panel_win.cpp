@@ -1,6 +1,7 @@
 // TrueColourPanel: a child window that shows an image with per-pixel alpha over whatever
 // lies beneath it. The panel's state lives in window properties.
 #include "truecolour/true_colour_panel_win.h"
+#include "winapi/subclass_win.h"
 #include "truecolour/fit_within.h"
 #include "winapi/gdi_owner_win.h"
 #include "winapi/gdiplus_win.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 const char* const kPictureWindowText = "Orvane真彩控件.图片框";
 
@@ -183,52 +183,17 @@ void forgetPanel(HWND w) {
 
 // ---- Subclassing and styles ----
 
-namespace {
-
-// The previous procedures as subclassWindow stored them, read here without asking the
-// window manager for the property on every message (under Wine each read is a round trip
-// to its server). An entry goes with its window's last message.
-std::unordered_map<HWND, WNDPROC>& previousProcedures() {
-    static auto* procedures = new std::unordered_map<HWND, WNDPROC>();
-    return *procedures;
-}
-
-WNDPROC previousProcedure(HWND w) {
-    auto& procedures = previousProcedures();
-    auto it = procedures.find(w);
-    if (it != procedures.end()) {
-        return it->second;
-    }
-    return reinterpret_cast<WNDPROC>(GetPropA(w, kWndProc));
-}
-
-// Passes a window's last message on, then forgets its procedure: the handle may be
-// given to a new window afterwards.
-LRESULT passOnLastMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = callPreviousWindowProc(w, message, wParam, lParam);
-    previousProcedures().erase(w);
-    return result;
-}
-
-} // namespace
-
+// Once per window: the property, which is the panel's record of it, says it was done.
 void subclassWindow(HWND w, WNDPROC procedure) {
     if (property(w, kWndProc) != 0) {
         return;
     }
-    LONG_PTR previous = SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    setProp(w, kWndProc, previous);
-    if (previous && property(w, kWndProc) == previous) {
-        previousProcedures()[w] = reinterpret_cast<WNDPROC>(previous);
-    }
+    const WNDPROC previous = subclassWindowProc(w, procedure, ProcedureKind::Ansi);
+    setProp(w, kWndProc, reinterpret_cast<INT_PTR>(previous));
 }
 
 LRESULT callPreviousWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC previous = previousProcedure(w);
-    if (!previous) {
-        return DefWindowProcA(w, message, wParam, lParam);
-    }
-    return CallWindowProcA(previous, w, message, wParam, lParam);
+    return callPreviousProc(w, message, wParam, lParam);
 }
 
 void changeStyle(HWND w, DWORD clear, DWORD set) {
@@ -286,8 +251,6 @@ LRESULT CALLBACK parentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
-    case WM_NCDESTROY:
-        return passOnLastMessage(hwnd, message, wParam, lParam);
     default:
         return callPreviousWindowProc(hwnd, message, wParam, lParam);
     }
@@ -313,7 +276,7 @@ LRESULT CALLBACK pictureWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return gdi::hasNoFrame(hwnd) ? 0 : callPreviousWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         forgetPanel(hwnd);
-        return passOnLastMessage(hwnd, message, wParam, lParam);
+        return callPreviousWindowProc(hwnd, message, wParam, lParam);
     default:
         return callPreviousWindowProc(hwnd, message, wParam, lParam);
     }

@@ -27,7 +27,7 @@ std::optional<std::wstring> wide(UINT codePage, std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> narrow(UINT codePage, const std::wstring& text) {
+std::optional<std::string> narrow(UINT codePage, std::wstring_view text) {
     if (text.empty()) {
         return std::string();
     }
@@ -64,4 +64,20 @@ std::optional<std::string> CodePage936::fromUtf8(std::string_view utf8) const {
 const TextCodec& programCodec() {
     static const CodePage936 codec;
     return codec;
+}
+
+std::wstring wideFromGbk(std::string_view gbk) {
+    if (gbk.empty() || gbk.size() > INT_MAX) {
+        return {};
+    }
+    const int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(), n);
+    }
+    return out;
+}
+
+std::optional<std::string> gbkFromWide(std::wstring_view wide) {
+    return narrow(kGbk, wide);
 }

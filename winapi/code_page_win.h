@@ -11,3 +11,8 @@ public:
 
 // The one codec of the program.
 const TextCodec& programCodec();
+
+// The program's text as UTF-16, for the wide functions (an invalid byte becomes U+FFFD).
+std::wstring wideFromGbk(std::string_view gbk);
+// UTF-16 in the program's code page; nullopt when a character has no GBK form.
+std::optional<std::string> gbkFromWide(std::wstring_view wide);

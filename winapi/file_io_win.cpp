@@ -29,34 +29,19 @@ private:
 };
 
 // ANSI path to a wide one. Paths are split only in this form: in GBK the second byte of
-// a character can be '\\'. Long paths get the "\\?\" prefix so that they still open.
+// a character can be '\\'.
 std::wstring widePath(const std::string& path) {
     // A NUL inside would silently name another file.
     if (path.empty() || path.size() > 32000 || path.find('\0') != std::string::npos) {
         return {};
     }
-    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                nullptr, 0);
+    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
     if (n <= 0) {
         return {};
     }
     std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
-                        n);
-    if (wide.size() < MAX_PATH - 20 || wide.rfind(L"\\\\?\\", 0) == 0) {
-        return wide;
-    }
-    DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (full == 0) {
-        return wide;
-    }
-    std::wstring absolute(full, L'\0');
-    full = GetFullPathNameW(wide.c_str(), full, absolute.data(), nullptr);
-    absolute.resize(full);
-    if (absolute.rfind(L"\\\\", 0) == 0) {
-        return L"\\\\?\\UNC\\" + absolute.substr(2);
-    }
-    return L"\\\\?\\" + absolute;
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), n);
+    return wide;
 }
 
 // A new, empty file beside target (same folder, so the final rename stays on one volume).
@@ -96,8 +81,36 @@ bool writeAll(HANDLE file, const std::string& bytes) {
 
 } // namespace
 
+std::wstring usablePath(std::wstring wide) {
+    if (wide.empty() || wide.size() > 32000 || wide.find(L'\0') != std::wstring::npos) {
+        return {};
+    }
+    if (wide.size() < MAX_PATH - 20 || wide.rfind(L"\\\\?\\", 0) == 0) {
+        return wide;
+    }
+    DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (full == 0) {
+        return wide;
+    }
+    std::wstring absolute(full, L'\0');
+    full = GetFullPathNameW(wide.c_str(), full, absolute.data(), nullptr);
+    absolute.resize(full);
+    if (absolute.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + absolute.substr(2);
+    }
+    return L"\\\\?\\" + absolute;
+}
+
 std::string readWholeFile(const std::string& path) {
-    const std::wstring wide = widePath(path);
+    return readWholeFile(widePath(path));
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes) {
+    return writeWholeFile(widePath(path), bytes);
+}
+
+std::string readWholeFile(const std::wstring& path) {
+    const std::wstring wide = usablePath(path);
     if (wide.empty()) {
         return {};
     }
@@ -128,8 +141,8 @@ std::string readWholeFile(const std::string& path) {
     return bytes;
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes) {
-    const std::wstring target = widePath(path);
+bool writeWholeFile(const std::wstring& path, const std::string& bytes) {
+    const std::wstring target = usablePath(path);
     if (target.empty()) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "card/encode/png_file.h"
 #include "card/render/card_renderer_win.h"
 #include "card/encode/export_format.h"
+#include "winapi/clipboard_win.h"
 #include "winapi/file_io_win.h"
 #include "app/handlers/portrait_view_win.h"
 #include "app/handlers/portrait_win.h"
@@ -177,15 +178,18 @@ void copyCardImage(MainWindow& window) {
         reportFailure(window, "无法复制卡牌图片。", "复制失败");
         return;
     }
-    if (!OpenClipboard(window.hwnd())) {
-        reportFailure(window, "剪贴板正被其他程序占用，无法复制卡牌图片。", "复制失败");
-        return;
+    bool dib = false, pngDone = false;
+    {
+        OpenClipboardScope clipboard(window.hwnd());
+        if (!clipboard) {
+            reportFailure(window, "剪贴板正被其他程序占用，无法复制卡牌图片。", "复制失败");
+            return;
+        }
+        EmptyClipboard();
+        dib = putOnClipboard(CF_DIB, globalCopyOf(std::string_view(bmp).substr(kFileHeader)));
+        const UINT pngFormat = RegisterClipboardFormatA("PNG");
+        pngDone = pngFormat != 0 && putOnClipboard(pngFormat, globalCopyOf(png));
     }
-    EmptyClipboard();
-    const bool dib = putOnClipboard(CF_DIB, globalCopyOf(std::string_view(bmp).substr(kFileHeader)));
-    const UINT pngFormat = RegisterClipboardFormatA("PNG");
-    const bool pngDone = pngFormat != 0 && putOnClipboard(pngFormat, globalCopyOf(png));
-    CloseClipboard();
     if (!dib || !pngDone) {
         reportFailure(window, "无法复制卡牌图片。", "复制失败");
     }

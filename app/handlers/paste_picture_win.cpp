@@ -4,6 +4,7 @@
 #include "pictures/clipboard_dib.h"
 #include "app/main_window_win.h"
 #include "pictures/bmp_file.h"
+#include "winapi/clipboard_win.h"
 #include "winapi/file_io_win.h"
 #include "app/handlers/handlers_win.h"
 
@@ -12,30 +13,6 @@
 const char* const kClipboardPictureName = "(剪贴板图片)";
 
 namespace {
-
-// The clipboard, open while this lives. Another program may hold it for a moment.
-class OpenClipboardScope {
-public:
-    explicit OpenClipboardScope(HWND owner) {
-        for (int attempt = 0; attempt < 5 && !open_; ++attempt) {
-            open_ = OpenClipboard(owner) != FALSE;
-            if (!open_) {
-                Sleep(10);
-            }
-        }
-    }
-    ~OpenClipboardScope() {
-        if (open_) {
-            CloseClipboard();
-        }
-    }
-    OpenClipboardScope(const OpenClipboardScope&) = delete;
-    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-    explicit operator bool() const { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 // A copy of what the clipboard holds in `format`: as many bytes as its memory block really has.
 std::string clipboardBytes(HWND owner, UINT format) {
