@@ -9,10 +9,6 @@ namespace {
 constexpr unsigned kOrientationTag = 0x0112;
 constexpr unsigned kShortType = 3;
 
-unsigned bigEndian16(ByteSpan b, size_t at) {
-    return (b.u8(at) << 8) | b.u8(at + 1);
-}
-
 // The TIFF structure inside an Exif block: its byte order and the first directory.
 class Tiff {
 public:
@@ -55,10 +51,8 @@ public:
     }
 
 private:
-    unsigned u16(size_t at) const { return bigEndian_ ? bigEndian16(b_, at) : b_.u16(at); }
-    uint32_t u32(size_t at) const {
-        return bigEndian_ ? (static_cast<uint32_t>(u16(at)) << 16) | u16(at + 2) : b_.u32(at);
-    }
+    unsigned u16(size_t at) const { return bigEndian_ ? b_.be16(at) : b_.u16(at); }
+    uint32_t u32(size_t at) const { return bigEndian_ ? b_.be32(at) : b_.u32(at); }
 
     ByteSpan b_;
     bool bigEndian_ = false;
@@ -88,7 +82,7 @@ int jpegOrientation(ByteSpan b) {
         if (marker == 0xDA || marker == 0xD9 || !b.has(at + 2, 2)) {
             return 1;
         }
-        const size_t length = bigEndian16(b, at + 2);
+        const size_t length = b.be16(at + 2);
         if (length < 2 || !b.has(at + 2, length)) {
             return 1;
         }

@@ -25,6 +25,9 @@ struct ByteSpan {
         return static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16);
     }
     int32_t s32(size_t at) const { return static_cast<int32_t>(u32(at)); }
+    // Big-endian reads (JPEG segments, PNG chunks, Motorola-order Exif), likewise checked.
+    unsigned be16(size_t at) const { return (data[at] << 8) | data[at + 1]; }
+    uint32_t be32(size_t at) const { return (static_cast<uint32_t>(be16(at)) << 16) | be16(at + 2); }
     // Whether `length` bytes starting at `at` lie inside the view (no overflow).
     bool has(size_t at, size_t length) const { return at <= size && length <= size - at; }
 };

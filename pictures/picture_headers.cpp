@@ -1,6 +1,7 @@
 #include "pictures/picture_headers.h"
 
 #include "pictures/decoders/bmp_decoder.h"
+#include "pictures/png_header.h"
 #include "pictures/pixel_rows.h"
 
 #include <cstring>
@@ -23,16 +24,11 @@ std::optional<IconImage> readIconImage(ByteSpan b, size_t entryAt, const Picture
         return std::nullopt;
     }
     ByteSpan data(b.data + img.offset, img.length);
-    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (std::memcmp(data.data, pngSignature, 8) == 0) {
+    if (hasPngSignature(data)) {
         if (!data.has(8, 24) || std::memcmp(data.data + 12, "IHDR", 4) != 0) {
             return std::nullopt;
         }
-        auto be32 = [&](size_t at) {
-            return (uint32_t{data.u8(at)} << 24) | (uint32_t{data.u8(at + 1)} << 16) |
-                   (uint32_t{data.u8(at + 2)} << 8) | data.u8(at + 3);
-        };
-        const uint32_t w = be32(16), h = be32(20);
+        const uint32_t w = data.be32(16), h = data.be32(20);
         if (!limits.allows(w, h)) {
             return std::nullopt;
         }
@@ -84,10 +80,7 @@ std::optional<IconImage> chooseIconImage(ByteSpan b, const PictureLimits& limits
     return best;
 }
 
-namespace {
-
-// Skips a run of data sub-blocks; returns the position after the terminator, or 0.
-size_t skipSubBlocks(ByteSpan b, size_t at) {
+size_t skipGifSubBlocks(ByteSpan b, size_t at) {
     while (at < b.size) {
         const size_t n = b.u8(at);
         if (n == 0) {
@@ -100,8 +93,6 @@ size_t skipSubBlocks(ByteSpan b, size_t at) {
     }
     return 0;
 }
-
-} // namespace
 
 std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
     if (detectPictureFormat(b) != PictureFormat::Gif || !b.has(0, 13)) {
@@ -134,7 +125,7 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
                 const int cs = static_cast<int>(b.u16(at + 4));
                 delay = cs * 10 < kMinGifDelayMs ? kDefaultGifDelayMs : cs * 10;
             }
-            const size_t next = skipSubBlocks(b, at + 2);
+            const size_t next = skipGifSubBlocks(b, at + 2);
             if (next == 0) {
                 break;
             }
@@ -158,7 +149,7 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
             if (!b.has(at, 1) || b.u8(at) < 2 || b.u8(at) > 11) {
                 break; // LZW minimum code size
             }
-            const size_t next = skipSubBlocks(b, at + 1);
+            const size_t next = skipGifSubBlocks(b, at + 1);
             if (next == 0) {
                 break; // frame data cut short
             }

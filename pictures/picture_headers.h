@@ -30,3 +30,7 @@ struct GifLayout {
 constexpr int kMinGifDelayMs = 20;
 constexpr int kDefaultGifDelayMs = 100;
 std::optional<GifLayout> checkGif(ByteSpan bytes, const PictureLimits& limits = {});
+
+// Skips a run of GIF data sub-blocks from `at`: the position after their terminator, or
+// 0 when they run past the end.
+size_t skipGifSubBlocks(ByteSpan bytes, size_t at);

@@ -6,19 +6,18 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-uint32_t bigEndian32(ByteSpan b, size_t at) {
-    return (uint32_t{b.data[at]} << 24) | (uint32_t{b.data[at + 1]} << 16) | (uint32_t{b.data[at + 2]} << 8) |
-           b.data[at + 3];
-}
-
 bool isType(ByteSpan b, size_t at, const char* type) {
     return std::memcmp(b.data + at, type, 4) == 0;
 }
 
 } // namespace
 
+bool hasPngSignature(ByteSpan b) {
+    return b.has(0, 8) && std::memcmp(b.data, kSignature, 8) == 0;
+}
+
 std::optional<PictureSize> checkPng(ByteSpan b, const PictureLimits& limits) {
-    if (!b.has(0, 8) || std::memcmp(b.data, kSignature, 8) != 0) {
+    if (!hasPngSignature(b)) {
         return std::nullopt;
     }
     PictureSize size;
@@ -26,7 +25,7 @@ std::optional<PictureSize> checkPng(ByteSpan b, const PictureLimits& limits) {
     size_t at = 8;
     // Every chunk is a length, a type, its data and a CRC; each step moves on by at least 12.
     while (b.has(at, 12)) {
-        const uint32_t length = bigEndian32(b, at);
+        const uint32_t length = b.be32(at);
         if (length > 0x7FFFFFFFu || !b.has(at + 8, size_t{length} + 4)) {
             return std::nullopt;
         }
@@ -35,7 +34,7 @@ std::optional<PictureSize> checkPng(ByteSpan b, const PictureLimits& limits) {
             if (!isType(b, at + 4, "IHDR") || length != 13) {
                 return std::nullopt;
             }
-            const uint32_t w = bigEndian32(b, data), h = bigEndian32(b, data + 4);
+            const uint32_t w = b.be32(data), h = b.be32(data + 4);
             if (!limits.allows(w, h)) {
                 return std::nullopt;
             }

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+// Whether the bytes start with the eight-byte PNG signature.
+bool hasPngSignature(ByteSpan bytes);
+
 // The picture size of a PNG whose chunks are whole from the signature to IEND, with
 // IHDR first and at least one IDAT; none otherwise, or when the size is over the limit.
 std::optional<PictureSize> checkPng(ByteSpan bytes, const PictureLimits& limits = {});

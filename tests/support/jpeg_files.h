@@ -17,9 +17,10 @@ enum class JpegKind { Colour, Grey, AdobeCmyk, PlainCmyk, AdobeYcck };
 // Compresses `img` at quality 95 without chroma subsampling (so that colour edges on
 // 8-pixel boundaries stay sharp). Grey takes the red channel as the grey level.
 // The picture comes from pixel(x, y), so that large pictures need no memory of their own.
+// A restart interval (in MCUs) puts restart markers into the scans.
 template <typename Pixel>
 inline std::string jpegFileOf(int width, int height, Pixel pixel, JpegKind kind = JpegKind::Colour,
-                              bool progressive = false) {
+                              bool progressive = false, unsigned restartInterval = 0) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -29,7 +30,8 @@ inline std::string jpegFileOf(int width, int height, Pixel pixel, JpegKind kind 
     jpeg_mem_dest(&c, &out, &outSize);
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
-    const bool inks = kind == JpegKind::AdobeCmyk || kind == JpegKind::PlainCmyk || kind == JpegKind::AdobeYcck;
+    const bool inks =
+        kind == JpegKind::AdobeCmyk || kind == JpegKind::PlainCmyk || kind == JpegKind::AdobeYcck;
     c.input_components = kind == JpegKind::Grey ? 1 : inks ? 4 : 3;
     c.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
@@ -44,6 +46,7 @@ inline std::string jpegFileOf(int width, int height, Pixel pixel, JpegKind kind 
         c.comp_info[i].v_samp_factor = 1;
     }
     jpeg_set_quality(&c, 95, TRUE);
+    c.restart_interval = restartInterval;
     if (progressive) {
         jpeg_simple_progression(&c);
     }
@@ -80,14 +83,18 @@ inline std::string jpegFileOf(int width, int height, Pixel pixel, JpegKind kind 
     return bytes;
 }
 
-inline std::string jpegFile(const Image& img, JpegKind kind = JpegKind::Colour, bool progressive = false) {
-    return jpegFileOf(img.width, img.height, [&img](int x, int y) { return img.at(x, y); }, kind, progressive);
+inline std::string jpegFile(const Image& img, JpegKind kind = JpegKind::Colour, bool progressive = false,
+                            unsigned restartInterval = 0) {
+    return jpegFileOf(
+        img.width, img.height, [&img](int x, int y) { return img.at(x, y); }, kind, progressive,
+        restartInterval);
 }
 
 // Colour blocks of `cell` pixels: the block at column i, row j has colour
 // blockColour(i, j), strong enough to survive JPEG.
 inline Rgb blockColour(int i, int j) {
-    static const Rgb colours[] = {0xE00000, 0x00C000, 0x0000E0, 0xE0E000, 0x00E0E0, 0xE000E0, 0x202020, 0xF0F0F0};
+    static const Rgb colours[] = {0xE00000, 0x00C000, 0x0000E0, 0xE0E000,
+                                  0x00E0E0, 0xE000E0, 0x202020, 0xF0F0F0};
     return colours[(i + 3 * j) % 8];
 }
 // A JPEG of blocks(width, height, cell), made a row at a time.
@@ -106,7 +113,8 @@ inline Image blocks(int width, int height, int cell) {
 
 inline bool closeTo(Rgb a, Rgb b, int tolerance = 24) {
     auto d = [](unsigned x, unsigned y) { return x > y ? static_cast<int>(x - y) : static_cast<int>(y - x); };
-    return d(red(a), red(b)) <= tolerance && d(green(a), green(b)) <= tolerance && d(blue(a), blue(b)) <= tolerance;
+    return d(red(a), red(b)) <= tolerance && d(green(a), green(b)) <= tolerance &&
+           d(blue(a), blue(b)) <= tolerance;
 }
 
 } // namespace picture_files

@@ -88,14 +88,26 @@ inline std::string exifTiff(unsigned orientation, bool bigEndian = false) {
     return t;
 }
 
+// A JPEG marker segment: the marker, its big-endian length, the body.
+inline std::string jpegSegment(unsigned marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length)} +
+           body;
+}
+
+// A JPEG's start marker, then whatever segments follow.
+inline std::string jpegWith(const std::string& segments) {
+    return std::string("\xFF\xD8", 2) + segments;
+}
+
+inline std::string exifSegment(const std::string& tiff) {
+    return jpegSegment(0xE1, std::string("Exif\0\0", 6) + tiff);
+}
+
 // The JPEG with an APP1 Exif segment holding `tiff` put right after its start marker.
 inline std::string withExif(const std::string& jpeg, const std::string& tiff) {
-    const std::string body = std::string("Exif\0\0", 6) + tiff;
-    const size_t length = body.size() + 2;
-    std::string segment("\xFF\xE1", 2);
-    segment.push_back(static_cast<char>(length >> 8));
-    segment.push_back(static_cast<char>(length));
-    return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
+    return jpeg.substr(0, 2) + exifSegment(tiff) + jpeg.substr(2);
 }
 
 // Plain turns and mirrors, for building the stored form of an upright picture.

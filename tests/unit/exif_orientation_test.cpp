@@ -10,24 +10,8 @@ using namespace picture_files;
 
 namespace {
 
-// A JPEG's start marker, then whatever segments follow.
-std::string jpegWith(const std::string& segments) {
-    return std::string("\xFF\xD8", 2) + segments;
-}
-
-std::string segment(unsigned marker, const std::string& body) {
-    const size_t length = body.size() + 2;
-    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
-                       static_cast<char>(length)} +
-           body;
-}
-
-std::string exifSegment(const std::string& tiff) {
-    return segment(0xE1, std::string("Exif\0\0", 6) + tiff);
-}
-
 TEST(JpegOrientation, ReadsTheTagAndTakesAnythingDoubtfulAsUpright) {
-    const std::string jfif = segment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+    const std::string jfif = jpegSegment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
     std::string lyingDirectory = exifTiff(6);
     lyingDirectory[4] = '\xF0'; // first directory far past the end
     std::string lyingCount = exifTiff(6);
@@ -54,11 +38,12 @@ TEST(JpegOrientation, ReadsTheTagAndTakesAnythingDoubtfulAsUpright) {
         {"value 3", jpegWith(exifSegment(exifTiff(3))), 3},
         {"value 0", jpegWith(exifSegment(exifTiff(0))), 1},
         {"value 9", jpegWith(exifSegment(exifTiff(9))), 1},
-        {"no Exif block", jpegWith(jfif + segment(0xDA, "scan")), 1},
-        {"Exif after the scan is not read", jpegWith(segment(0xDA, "scan") + exif6), 1},
+        {"no Exif block", jpegWith(jfif + jpegSegment(0xDA, "scan")), 1},
+        {"Exif after the scan is not read", jpegWith(jpegSegment(0xDA, "scan") + exif6), 1},
         {"not a JPEG", exif6, 1},
         {"empty", "", 1},
-        {"APP1 of another kind", jpegWith(segment(0xE1, "http://ns.adobe.com/xap/1.0/\0" + exifTiff(6))), 1},
+        {"APP1 of another kind", jpegWith(jpegSegment(0xE1, "http://ns.adobe.com/xap/1.0/\0" + exifTiff(6))),
+         1},
         {"segment cut short", jpegWith(exif6.substr(0, exif6.size() - 3)), 1},
         {"segment length past the end", jpegWith(std::string("\xFF\xE1\xFF\xF0", 4) + "Exif"), 1},
         {"segment length below two", jpegWith(std::string("\xFF\xE1\0\x01", 4) + exif6), 1},
