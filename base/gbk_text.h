@@ -2,6 +2,6 @@
 // two-byte character, whose second byte may be any of 0x40 to 0xFE, '\\' and '|' included.
 #pragma once
 
-inline bool isGbkLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
+inline bool isGbkLeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
 }
