@@ -4,7 +4,7 @@
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
 #include "app/handlers/card_menu_win.h"
-#include "card/model/card_model.h"
+#include "card/model/card_layout.h"
 #include "app/handlers/handlers_win.h"
 #include "app/handlers/portrait_view_win.h"
 #include "app/handlers/portrait_win.h"
@@ -33,6 +33,20 @@ constexpr const char* kOpenPictureFilter =
 
 bool noModifier(int key) {
     return (GetKeyState(key) & 0x8000) == 0;
+}
+
+// A card label as the layout makes it, with the card's font for its row.
+TransLabel::Args labelArgs(HWND canvas, CardField field, const Card& card) {
+    const LabelLayout& l = layoutOf(field);
+    TransLabel::Args a;
+    a.parent = canvas;
+    a.place = l.place;
+    a.font = fontRecordOf(card.font(l.fontRow));
+    a.textColour = l.textColour;
+    a.horizontalAlignment = l.horizontalAlignment;
+    a.verticalAlignment = l.verticalAlignment;
+    a.wordWrap = l.wordWrap;
+    return a;
 }
 
 // The created handler: update check, default frame, font-button captions.
@@ -85,6 +99,7 @@ bool MainWindow::build() {
         return false;
     }
     DragAcceptFiles(hwnd_, TRUE); // a file dropped anywhere on the window becomes the portrait
+    document.listen([this](const CardChange& change) { views.show(change); });
     return true;
 }
 
@@ -120,14 +135,14 @@ bool MainWindow::createControls() {
     }
     const HWND canvas = cardCanvas.hwnd(), info = cardInfoGroup.hwnd(), skill = skillGroup.hwnd(),
                pics = pictureGroup.hwnd();
-    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    const Card& card = document.card();
 
     ok &= saveImageDialog.create({{main, 152, 128, 26, 26}, CommonDlg::Type::SaveFile, kPictureFilter});
     ok &= openPictureDialog.create({{canvas, 80, 56, 26, 26}, CommonDlg::Type::OpenFile, kOpenPictureFilter});
-    ok &= skill2NoteLabel.create({canvas, 75, 411, 244, 71, "宋体-PUA", 14, 700, black, 0, 1, true});
-    ok &= skill1NoteLabel.create({canvas, 75, 364, 244, 61, "宋体-PUA", 14, 700, black, 0, 1, true});
-    ok &= skill2NameLabel.create({canvas, 32, 413, 70, 26, "黑体", 20, 400, white, 0, 1, false});
-    ok &= skill1NameLabel.create({canvas, 33, 364, 70, 26, "黑体", 20, 400, white, 0, 1, false});
+    ok &= skill2NoteLabel.create(labelArgs(canvas, CardField::Skill2Note, card));
+    ok &= skill1NoteLabel.create(labelArgs(canvas, CardField::Skill1Note, card));
+    ok &= skill2NameLabel.create(labelArgs(canvas, CardField::Skill2Name, card));
+    ok &= skill1NameLabel.create(labelArgs(canvas, CardField::Skill1Name, card));
     ok &= nameOffsetSpin.create({{info, 196, 73, 16, 20}});
     ok &= nameOffsetEdit.create({{info, 158, 73, 38, 20}, "0", false, false, true, true});
     ok &= sizeTipLabel.create(
@@ -137,11 +152,11 @@ bool MainWindow::createControls() {
     ok &= saveButton.create({{main, 354, 477, 226, 26}, "保存图片"});
     ok &= noteFontButton.create({{skill, 82, 212, 125, 20}, "默认字体"});
     ok &= noteFontPrompt.create({{skill, 15, 215, 63, 16}, "注释字体:"});
-    ok &= nameLabel.create({canvas, 45, 309, 192, 32, "楷体_GB2312", 35, 700, white, 0, 1, false});
+    ok &= nameLabel.create(labelArgs(canvas, CardField::Name, card));
     ok &= titleOffsetSpin.create({{info, 196, 15, 16, 20}});
     ok &= titleOffsetEdit.create({{info, 158, 15, 38, 20}, "0", false, false, true, true});
     ok &= fontDialog.create({{canvas, 152, 253, 26, 26}, CommonDlg::Type::ChooseFont, ""});
-    ok &= titleLabel.create({canvas, 85, 20, 146, 32, "宋体", 12, 400, white, 0, 1, false});
+    ok &= titleLabel.create(labelArgs(canvas, CardField::Title, card));
     ok &= choosePictureButton.create({{pics, 158, 18, 64, 20}, "选择图片"});
     ok &= picturePathEdit.create({{pics, 7, 18, 145, 20}, "", false, true, false, false});
     ok &= skillFontButton.create({{skill, 82, 187, 125, 20}, "默认字体"});
@@ -204,6 +219,27 @@ std::vector<HWND> MainWindow::rosterWindows() const {
         healthCombo.hwnd(),         healthPrompt.hwnd(),      campCombo.hwnd(),        campPrompt.hwnd(),
         nameFontPrompt.hwnd(),      nameEdit.hwnd(),          namePrompt.hwnd(),       titleFontPrompt.hwnd(),
         titleEdit.hwnd(),           titlePrompt.hwnd(),       cardInfoGroup.hwnd(),    portraitBox.hwnd()};
+}
+
+EditBox& MainWindow::editOf(CardField field) {
+    EditBox* edits[] = {&titleEdit,      &nameEdit,       &skill1NameEdit,
+                        &skill1NoteEdit, &skill2NameEdit, &skill2NoteEdit};
+    return *edits[static_cast<size_t>(field)];
+}
+
+TransLabel& MainWindow::labelOf(CardField field) {
+    TransLabel* labels[] = {&titleLabel,      &nameLabel,       &skill1NameLabel,
+                            &skill1NoteLabel, &skill2NameLabel, &skill2NoteLabel};
+    return *labels[static_cast<size_t>(field)];
+}
+
+Button& MainWindow::fontButtonOf(FontRow row) {
+    Button* buttons[] = {&titleFontButton, &nameFontButton, &skillFontButton, &noteFontButton};
+    return *buttons[static_cast<size_t>(row)];
+}
+
+EditBox& MainWindow::offsetEditOf(OffsetPair pair) {
+    return pair == OffsetPair::Title ? titleOffsetEdit : nameOffsetEdit;
 }
 
 std::vector<HWND> MainWindow::tabOrder() const {
@@ -308,17 +344,17 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
 }
 
 void MainWindow::onCommand(HWND control, UINT code) {
-    struct Binding {
-        EditBox* edit;
-        TransLabel* label;
-    };
-    const Binding bindings[] = {{&titleEdit, &titleLabel},           {&nameEdit, &nameLabel},
-                                {&skill1NameEdit, &skill1NameLabel}, {&skill1NoteEdit, &skill1NoteLabel},
-                                {&skill2NameEdit, &skill2NameLabel}, {&skill2NoteEdit, &skill2NoteLabel}};
     if (code == EN_CHANGE) {
-        for (const Binding& b : bindings) {
-            if (b.edit->hwnd() == control) {
-                copyFieldToLabel(*b.edit, *b.label);
+        for (size_t f = 0; f < kCardFields; ++f) {
+            if (editOf(static_cast<CardField>(f)).hwnd() == control) {
+                copyFieldToLabel(*this, static_cast<CardField>(f));
+                return;
+            }
+        }
+        for (OffsetPair pair : {OffsetPair::Title, OffsetPair::Name}) {
+            if (offsetEditOf(pair).hwnd() == control) {
+                onOffsetTyped(*this, pair);
+                return;
             }
         }
         return;

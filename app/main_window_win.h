@@ -1,6 +1,8 @@
 // MainWindow: the tool's one window and its 48 controls, in layout order.
 #pragma once
 
+#include "app/card_views_win.h"
+#include "card/model/card_document.h"
 #include "controls/controls_win.h"
 #include "controls/picbox_win.h"
 #include "controls/trans_label_win.h"
@@ -28,6 +30,16 @@ public:
     // Every control's window in layout order, and the Tab order.
     std::vector<HWND> rosterWindows() const;
     std::vector<HWND> tabOrder() const;
+
+    // The card being edited: every handler changes it, and the controls show it.
+    CardDocument document;
+    CardViews views{*this};
+
+    // The controls of one part of the card.
+    EditBox& editOf(CardField field);
+    TransLabel& labelOf(CardField field);
+    Button& fontButtonOf(FontRow row);
+    EditBox& offsetEditOf(OffsetPair pair);
 
     // The roster, in layout order (first listed lies on top among its siblings).
     CommonDlg saveImageDialog;

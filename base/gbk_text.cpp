@@ -2,10 +2,6 @@
 
 namespace {
 
-bool isLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
 bool isTrail(unsigned char c) {
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
@@ -22,7 +18,7 @@ bool isIdeographicSpaceAt(std::string_view text, size_t at) {
 } // namespace
 
 size_t gbkCharLength(std::string_view text, size_t at) {
-    return isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+    return isGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
                    isTrail(static_cast<unsigned char>(text[at + 1]))
                ? 2
                : 1;

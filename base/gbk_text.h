@@ -1,10 +1,15 @@
-// Characters of the program's GBK byte strings. A lead byte (0x81 to 0xFE) followed by a
-// trail byte (0x40 to 0xFE but 0x7F) is one character, whose trail byte may be an ASCII
-// letter or '\' or '|' and must never be taken alone; any other byte stands alone.
+// Characters of the program's GBK byte strings (code page 936). A lead byte (0x81 to
+// 0xFE) followed by a trail byte (0x40 to 0xFE but 0x7F) is one character, whose trail byte
+// may be an ASCII letter or '\' or '|' and must never be taken alone; any other byte
+// stands alone.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+inline bool isGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // The byte length (1 or 2) of the character that starts at `at` (< text.size()).
 size_t gbkCharLength(std::string_view text, size_t at);

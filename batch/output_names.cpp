@@ -86,7 +86,7 @@ std::string safeFileName(std::string_view gbk) {
             out.append(gbk.substr(at, 2));
         } else {
             // A lead byte without its trail byte is no character either.
-            out.push_back(isForbidden(c) || (c >= 0x81 && c <= 0xFE) ? '_' : static_cast<char>(c));
+            out.push_back(isForbidden(c) || isGbkLeadByte(c) ? '_' : static_cast<char>(c));
         }
         at += length;
     }

@@ -75,7 +75,7 @@ void PicBox::setBackgroundColour(COLORREF colour) {
     const bool changed = colour != backgroundColour_;
     backgroundColour_ = colour;
     // Transparent pixels of icons and GIFs were filled with the old colour.
-    const PictureFormat kind = detectPictureFormat(picture_);
+    const PictureFormat kind = detectPictureFormat(picture());
     if (changed && decoded_ && kind != PictureFormat::Jpeg && kind != PictureFormat::Pcx) {
         decode();
     }
@@ -101,29 +101,34 @@ COLORREF PicBox::backgroundRgb() const {
     return backgroundColour_ == kButtonFace ? GetSysColor(COLOR_BTNFACE) : backgroundColour_;
 }
 
-void PicBox::setPicture(const std::string& bytes) {
-    picture_ = bytes;
-    view_ = {};
+const std::string& PicBox::picture() const {
+    static const std::string none;
+    return picture_ ? *picture_ : none;
+}
+
+void PicBox::setPicture(std::shared_ptr<const std::string> bytes) {
+    picture_ = std::move(bytes);
+    region_ = {};
     atLeast_ = {};
     stopAnimation();
     decoded_ = {};
     stretched_.reset();
     animation_.reset();
     frame_ = 0;
-    if (!picture_.empty()) {
+    if (!picture().empty()) {
         decode();
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-bool PicBox::replacePicture(const std::string& bytes) {
+bool PicBox::replacePicture(std::shared_ptr<const std::string> bytes) {
     std::unique_ptr<GifAnimation> animation;
-    DecodedPicture decoded = decodeGuarded(bytes, &animation);
+    DecodedPicture decoded = bytes ? decodeGuarded(*bytes, &animation) : DecodedPicture{};
     if (!decoded) {
         return false;
     }
-    picture_ = bytes;
-    view_ = {};
+    picture_ = std::move(bytes);
+    region_ = {};
     atLeast_ = {};
     show(std::move(decoded), std::move(animation));
     InvalidateRect(hwnd_, nullptr, FALSE);
@@ -156,7 +161,7 @@ DecodedPicture PicBox::decodeGuarded(const std::string& bytes,
 
 void PicBox::decode() {
     std::unique_ptr<GifAnimation> animation;
-    DecodedPicture decoded = decodeGuarded(picture_, &animation);
+    DecodedPicture decoded = decodeGuarded(picture(), &animation);
     show(std::move(decoded), std::move(animation));
 }
 
@@ -227,9 +232,10 @@ void PicBox::invalidateWithWindowsAbove() {
     RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void PicBox::setView(const PictureView& view) {
-    view_ = clampView(view, decoded_.natural, clientSize(hwnd_));
-    const PictureSize need = zoomedDecode(view_, decoded_.natural);
+void PicBox::setRegion(const PictureRegion& region) {
+    region_ = region;
+    const PictureSize need =
+        zoomedDecode(regionView(region_, decoded_.natural, clientSize(hwnd_)), decoded_.natural);
     if (!decoded_ || (need.width <= decoded_.decoded.width && need.height <= decoded_.decoded.height)) {
         return;
     }
@@ -237,16 +243,12 @@ void PicBox::setView(const PictureView& view) {
     atLeast_ = {std::max(need.width, atLeast_.width), std::max(need.height, atLeast_.height)};
     // Only a decode that works replaces the one shown.
     std::unique_ptr<GifAnimation> animation;
-    DecodedPicture larger = decodeGuarded(picture_, &animation);
+    DecodedPicture larger = decodeGuarded(picture(), &animation);
     if (!larger) {
         atLeast_ = before;
         return;
     }
     show(std::move(larger), std::move(animation));
-}
-
-PictureRegion PicBox::shownRegion() const {
-    return viewRegion(view_, decoded_.natural, clientSize(hwnd_));
 }
 
 void PicBox::paint(HDC dc) const {
@@ -263,7 +265,7 @@ void PicBox::paint(HDC dc) const {
         gdi::SelectGuard selected(dc, brush);
         PatBlt(dc, 0, 0, client.width, client.height, PATCOPY);
     }
-    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_, shownRegion());
+    drawPicture(dc, 0, 0, decoded_, displayMode_, client, &stretched_, region_);
 }
 
 LRESULT PicBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

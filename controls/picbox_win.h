@@ -23,12 +23,14 @@ public:
 
     bool create(const Args& args);
 
-    // Stores the bytes, decodes them by their first bytes and repaints.
-    void setPicture(const std::string& bytes);
+    // Holds the bytes (shared, not copied), decodes them by their first bytes and repaints.
+    void setPicture(std::shared_ptr<const std::string> bytes);
     // As setPicture, but only bytes that decode replace the picture: otherwise the box
     // keeps what it holds and shows. True when they replaced it.
-    bool replacePicture(const std::string& bytes);
-    const std::string& picture() const { return picture_; }
+    bool replacePicture(std::shared_ptr<const std::string> bytes);
+    const std::string& picture() const;
+    // Whether the box holds these very bytes (not a copy of them).
+    bool holds(const std::shared_ptr<const std::string>& bytes) const { return picture_ == bytes; }
     bool hasBitmap() const;
     // The picture's own size and the size it was decoded at (smaller for a large JPEG
     // that the box shrinks anyway); 0 × 0 without a bitmap.
@@ -48,15 +50,14 @@ public:
     void setBackgroundColour(COLORREF colour);
     void setAnimate(bool animate);
 
-    // The part of the picture shown when the user pans and zooms it; a new picture
-    // starts stretched again.
-    const PictureView& view() const { return view_; }
-    // Zooming in past what the decode resolves decodes the picture again, larger; the
-    // larger decode is kept until the next picture.
-    void setView(const PictureView& view);
-    // The least size the picture is decoded at for the views shown so far (0 × 0: none).
+    // The part of the picture shown when the user pans and zooms it (the whole picture,
+    // stretched, by default); a new picture starts whole again. Showing a part more finely
+    // than the decode resolves decodes the picture again, larger; the larger decode is
+    // kept until the next picture.
+    const PictureRegion& region() const { return region_; }
+    void setRegion(const PictureRegion& region);
+    // The least size the picture is decoded at for the parts shown so far (0 × 0: none).
     PictureSize decodedAtLeast() const { return atLeast_; }
-    PictureRegion shownRegion() const;
 
     void paint(HDC dc) const override;
 
@@ -79,12 +80,12 @@ private:
     COLORREF backgroundColour_ = kButtonFace;
     int displayMode_ = 0;
     bool animate_ = true;
-    std::string picture_;
+    std::shared_ptr<const std::string> picture_;
     // The decoded picture and, for an animated GIF, its frames.
     DecodedPicture decoded_;
     std::unique_ptr<GifAnimation> animation_;
     int frame_ = 0;
-    PictureView view_;
+    PictureRegion region_;
     PictureSize atLeast_;
     mutable StretchedPicture stretched_;
 };

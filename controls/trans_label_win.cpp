@@ -13,29 +13,19 @@ namespace {
 
 constexpr int kMaxEdge = 32627;
 
-LOGFONTA defaultGuiFontRecord() {
-    LOGFONTA lf{};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    return lf;
-}
-
 } // namespace
 
 bool TransLabel::create(const Args& a) {
     const char* cls = registerClass("TarvokTransLabel", CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr,
                                     LoadCursorA(nullptr, IDC_ARROW));
-    LOGFONTA lf{};
-    lf.lfHeight = -a.characterHeight;
-    lf.lfWeight = a.weight;
-    lf.lfCharSet = GB2312_CHARSET;
-    lstrcpynA(lf.lfFaceName, a.faceName.c_str(), LF_FACESIZE);
-    font_.assign(reinterpret_cast<const char*>(&lf), sizeof lf);
+    font_ = a.font;
     textColour_ = a.textColour;
+    effect_ = std::clamp(a.effect, 0, 3);
     horizontalAlignment_ = std::clamp(a.horizontalAlignment, 0, 2);
     verticalAlignment_ = std::clamp(a.verticalAlignment, 0, 2);
     wordWrap_ = a.wordWrap;
-    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.x, a.y,
-                        a.width, a.height, a.parent) != nullptr;
+    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.place.x,
+                        a.place.y, a.place.width, a.place.height, a.parent) != nullptr;
 }
 
 void TransLabel::setText(const std::string& text) {
@@ -44,46 +34,8 @@ void TransLabel::setText(const std::string& text) {
     refreshLabelArea();
 }
 
-void TransLabel::setEffect(int effect) {
-    effect_ = std::clamp(effect, 0, 3);
-    refreshLabelArea();
-}
-
 void TransLabel::setFont(const std::string& record) {
     font_ = record;
-    refreshLabelArea();
-}
-
-void TransLabel::setFont(const LOGFONTA& record) {
-    setFont(std::string(reinterpret_cast<const char*>(&record), sizeof record));
-}
-
-LOGFONTA TransLabel::fontRecord() const {
-    if (font_.size() != kFontRecordSize) {
-        return defaultGuiFontRecord();
-    }
-    LOGFONTA lf;
-    std::memcpy(&lf, font_.data(), sizeof lf);
-    return lf;
-}
-
-void TransLabel::setTextColour(COLORREF colour) {
-    textColour_ = colour;
-    refreshLabelArea();
-}
-
-void TransLabel::setHorizontalAlignment(int alignment) {
-    horizontalAlignment_ = std::clamp(alignment, 0, 2);
-    refreshLabelArea();
-}
-
-void TransLabel::setVerticalAlignment(int alignment) {
-    verticalAlignment_ = std::clamp(alignment, 0, 2);
-    refreshLabelArea();
-}
-
-void TransLabel::setWordWrap(bool wrap) {
-    wordWrap_ = wrap;
     refreshLabelArea();
 }
 

@@ -2,7 +2,7 @@
 // over whatever the card shows beneath it, and repaints everything under itself on change.
 #pragma once
 
-#include "card/model/card_model.h"
+#include "card/model/card.h"
 #include "card/render/label_text_win.h"
 #include "winapi/window_base_win.h"
 
@@ -11,13 +11,13 @@
 
 class TransLabel : public SelfPaintedWindow {
 public:
+    // The settings it is made with; the effect and the alignments are clamped.
     struct Args {
         HWND parent = nullptr;
-        int x = 0, y = 0, width = 0, height = 0;
-        std::string faceName;
-        int characterHeight = 0; // pixels; the LOGFONT height is its negative
-        int weight = 400;
+        CardRect place;
+        std::string font; // the 60 bytes of a font record; any other length is the default GUI font
         COLORREF textColour = 0;
+        int effect = 0;
         int horizontalAlignment = 0;
         int verticalAlignment = 1;
         bool wordWrap = false;
@@ -25,26 +25,16 @@ public:
 
     bool create(const Args& args);
 
-    // Settings. Every assignment stores (clamped where needed) and runs refreshLabelArea.
+    // The text and the font change with the card; each assignment runs refreshLabelArea.
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
-    int effect() const { return effect_; }
-    void setEffect(int effect);
-    // The 60 bytes of the font record, or empty for none (any other length draws in
-    // the default GUI font).
     const std::string& font() const { return font_; }
     void setFont(const std::string& record);
-    void setFont(const LOGFONTA& record);
-    // The label's font record, or the default GUI font's when it has none.
-    LOGFONTA fontRecord() const;
+    int effect() const { return effect_; }
     COLORREF textColour() const { return textColour_; }
-    void setTextColour(COLORREF colour);
     int horizontalAlignment() const { return horizontalAlignment_; }
-    void setHorizontalAlignment(int alignment);
     int verticalAlignment() const { return verticalAlignment_; }
-    void setVerticalAlignment(int alignment);
     bool wordWrap() const { return wordWrap_; }
-    void setWordWrap(bool wrap);
 
     // The left edge in the parent's client coordinates; moving clamps to +-32627.
     int left() const;

@@ -167,7 +167,8 @@ DecodedPicture decodeJpegPicture(const std::string& bytes, const DecodeRequest& 
     DibTarget target;
     JpegRequest jr;
     jr.smallestFor = [&request](PictureSize full) {
-        const PictureSize box = smallestDecode(request.displayMode, full, request.client);
+        const PictureSize client = request.clientFor ? request.clientFor(full) : request.client;
+        const PictureSize box = smallestDecode(request.displayMode, full, client);
         if (box.width == 0) {
             return box; // the whole picture
         }

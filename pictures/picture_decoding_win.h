@@ -12,6 +12,7 @@
 #include "pictures/picture_format.h"
 #include "winapi/gdi_owner_win.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct DecodeRequest {
     // A zoomed view's need: a large JPEG is decoded at least this large (each side up to
     // the picture's own).
     PictureSize atLeast;
+    // When set, gives `client` from the picture's own size, once its header is read.
+    std::function<PictureSize(PictureSize natural)> clientFor;
 };
 
 class GifAnimation;

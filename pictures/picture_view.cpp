@@ -109,6 +109,18 @@ PictureRegion viewRegion(const PictureView& v, PictureSize picture, PictureSize 
     return r;
 }
 
+PictureView regionView(const PictureRegion& region, PictureSize picture, PictureSize box) {
+    if (region.whole() || empty(picture) || empty(box) || !(region.right > region.left)) {
+        return {};
+    }
+    PictureView v;
+    v.stretched = false;
+    v.scale = box.width / ((region.right - region.left) * picture.width);
+    v.left = -region.left * picture.width * v.scale;
+    v.top = -region.top * picture.height * v.scale;
+    return v;
+}
+
 RegionBlit regionBlit(const PictureRegion& region, PictureSize picture, PictureSize box) {
     RegionBlit b;
     if (empty(picture) || empty(box)) {

@@ -46,6 +46,10 @@ PictureView zoomView(PictureView view, PictureSize picture, PictureSize box, dou
 PictureView panView(PictureView view, PictureSize picture, PictureSize box, double dx, double dy);
 // The part of the picture the view shows; the whole picture for a stretched view.
 PictureRegion viewRegion(const PictureView& view, PictureSize picture, PictureSize box);
+// The view that shows a region of the picture in the box: stretched for the whole picture
+// (a view of the whole picture with its aspect kept is the stretched one), else scaled by
+// the region's width.
+PictureView regionView(const PictureRegion& region, PictureSize picture, PictureSize box);
 
 // How GDI's whole-pixel StretchBlt draws a region: the source pixels that the region
 // touches, and where they land in a box of `box` size (past its edges where the region

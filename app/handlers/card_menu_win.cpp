@@ -10,7 +10,6 @@
 #include "winapi/file_io_win.h"
 #include "app/handlers/portrait_view_win.h"
 #include "app/handlers/portrait_win.h"
-#include "base/text_to_integer.h"
 #include "winapi/gdiplus_win.h"
 #include "winapi/memory_stream_win.h"
 
@@ -90,34 +89,7 @@ bool putOnClipboard(UINT format, HGLOBAL memory) {
     return true;
 }
 
-CardRect rectInCanvas(HWND w, HWND canvas) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    MapWindowPoints(HWND_DESKTOP, canvas, reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
 } // namespace
-
-CardModel readCardModel(MainWindow& window) {
-    CardModel model;
-    const TransLabel* labels[] = {&window.titleLabel,      &window.nameLabel,       &window.skill1NameLabel,
-                                  &window.skill2NameLabel, &window.skill1NoteLabel, &window.skill2NoteLabel};
-    for (size_t i = 0; i < model.texts.size(); ++i) {
-        model.texts[i] = labels[i]->look();
-    }
-    model.titleOffset = textToInteger(window.titleOffsetEdit.text());
-    model.nameOffset = textToInteger(window.nameOffsetEdit.text());
-    model.camp = window.campCombo.selectionIndex();
-    model.health = window.healthCombo.selectionIndex();
-    model.portrait = window.portraitBox.picture();
-    model.portraitBox = rectInCanvas(window.portraitBox.hwnd(), window.cardCanvas.hwnd());
-    model.placement = window.portraitBox.shownRegion();
-    const PictureSize decode = window.portraitBox.decodedAtLeast();
-    model.portraitDecodeWidth = decode.width;
-    model.portraitDecodeHeight = decode.height;
-    return model;
-}
 
 void showCardMenu(MainWindow& window, POINT screen) {
     HMENU menu = CreatePopupMenu();
@@ -176,11 +148,10 @@ void exportCardImage(MainWindow& window, CardSize size) {
     if (!askExportFile(window, path, format)) {
         return;
     }
-    const CardModel model = readCardModel(window);
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     bool written = false;
     try {
-        written = writeCardImage(path, renderCard(model, size), format);
+        written = writeCardImage(path, renderCard(window.document.card(), size), format);
     } catch (const std::bad_alloc&) {
         written = false; // told below, like any other failure; the card stays as it is
     }
@@ -193,7 +164,7 @@ void exportCardImage(MainWindow& window, CardSize size) {
 void copyCardImage(MainWindow& window) {
     std::string png, bmp;
     try {
-        const CardPixels card = renderCard(readCardModel(window), kPrintCard);
+        const CardPixels card = renderCard(window.document.card(), kPrintCard);
         png = encodeCardPng(card);
         bmp = encodeCardBmp(card);
     } catch (const std::bad_alloc&) {

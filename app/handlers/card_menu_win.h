@@ -11,9 +11,6 @@
 
 class MainWindow;
 
-// The card as the controls describe it now.
-CardModel readCardModel(MainWindow& window);
-
 // The card's context menu at a screen point: export at print size, at twice it, copy.
 void showCardMenu(MainWindow& window, POINT screen);
 // The menu at the card's own place, for the keyboard.

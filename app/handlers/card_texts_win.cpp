@@ -1,8 +1,7 @@
-// Card texts: each of the six edit boxes feeds its label on the card.
-#include "controls/controls_win.h"
+// Card texts: each of the six edit boxes feeds its text of the card, which its label shows.
 #include "app/handlers/handlers_win.h"
-#include "controls/trans_label_win.h"
+#include "app/main_window_win.h"
 
-void copyFieldToLabel(EditBox& edit, TransLabel& label) {
-    label.setText(edit.text());
+void copyFieldToLabel(MainWindow& window, CardField field) {
+    window.document.setText(field, window.editOf(field).text());
 }

@@ -11,14 +11,7 @@
 namespace {
 
 constexpr int kStretch = 1;
-
-void showFrame(FrameImage frame) {
-    if (!framePanel) {
-        return;
-    }
-    framePanel->setBackImageFromBytes(frame);
-    framePanel->setBackType(kStretch);
-}
+unsigned appliedFrames = 0;
 
 } // namespace
 
@@ -31,12 +24,8 @@ void showDefaultFrame(MainWindow& window) {
         return;
     }
     framePanel->attachToWindow(window.cardCanvas.hwnd());
-    showFrame(*frameImage(0, 0));
+    window.views.showFrame(); // the card starts as Lord, Three
 }
-
-namespace {
-unsigned appliedFrames = 0;
-} // namespace
 
 unsigned applyFrameRuns() {
     return appliedFrames;
@@ -44,14 +33,12 @@ unsigned applyFrameRuns() {
 
 void applyFrame(MainWindow& window) {
     ++appliedFrames;
-    if (auto frame = frameImage(window.campCombo.selectionIndex(), window.healthCombo.selectionIndex())) {
-        showFrame(*frame);
-        // The card at once, bottom first, as a label's refresh paints its strip: what the
-        // panel invalidated is painted and validated here rather than window by window
-        // from the queue, each a round trip to Wine's server.
-        RECT card{};
-        GetWindowRect(window.cardCanvas.hwnd(), &card);
-        repaintScreenArea(window.cardCanvas.hwnd(), card);
+    const int camp = window.campCombo.selectionIndex(), health = window.healthCombo.selectionIndex();
+    if (!frameImage(camp, health)) {
+        return; // no frame for the pair: the one shown stays
+    }
+    if (!window.document.setFrame(camp, health)) {
+        window.views.showFrame(); // a choice of the same frame shows it again
     }
 }
 

@@ -1,28 +1,29 @@
-// The card editor's event handlers, bound to control events by MainWindow.
+// The card editor's event handlers, bound to control events by MainWindow. Each changes
+// the card being edited (MainWindow::document); the controls show the change.
 #pragma once
 
-class MainWindow;
-class EditBox;
-class TransLabel;
+#include "card/model/card.h"
 
-// Card texts: the whole content of an edit box becomes the text of its label.
-void copyFieldToLabel(EditBox& edit, TransLabel& label);
+class MainWindow;
+
+// Card texts: the whole content of an edit box becomes the card's text, which its label shows.
+void copyFieldToLabel(MainWindow& window, CardField field);
 
 // Font pickers.
-enum class FontRow { Title, Name, Skill, Note };
 void onFontButtonClicked(MainWindow& window, FontRow row);
 void setFontButtonCaptions(MainWindow& window);
 
 // Offset spinners. direction is 1 for the up arrow; anything else is down.
-enum class OffsetPair { Title, Name };
 void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction);
+// Text typed into an offset box is the offset; its label moves at the next step.
+void onOffsetTyped(MainWindow& window, OffsetPair pair);
 
 // Frames: decodes the (Lord, Three) frame and scales it for the card's canvas on a
 // thread of its own, while the window and its controls are made.
 void prepareDefaultFrameAhead();
 // Binds framePanel to cardCanvas and shows the (Lord, Three) frame.
 void showDefaultFrame(MainWindow& window);
-// Shows the frame of the current camp and health selections.
+// The camp and health selections become the card's frame, which the canvas shows.
 void applyFrame(MainWindow& window);
 // How many times applyFrame has run in this process (one accepted choice is one run).
 unsigned applyFrameRuns();

@@ -1,7 +1,8 @@
 // Offset spinners: the title and the name move sideways by 0 to 30 pixels.
-#include "app/main_window_win.h"
 #include "app/handlers/handlers_win.h"
+#include "app/main_window_win.h"
 #include "base/text_to_integer.h"
+#include "card/model/card_layout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,18 +10,8 @@
 
 namespace {
 
-struct OffsetControls {
-    EditBox* box;
-    TransLabel* label;
-    int base; // the label's left edge at offset 0
-};
-
-OffsetControls controlsOf(MainWindow& w, OffsetPair pair) {
-    if (pair == OffsetPair::Title) {
-        return {&w.titleOffsetEdit, &w.titleLabel, 85};
-    }
-    return {&w.nameOffsetEdit, &w.nameLabel, 45};
-}
+// A label's left edge stays within what a window position can hold.
+constexpr int64_t kMaxEdge = 32627;
 
 // v + step in 32 bits, wrapping as the offset text itself does.
 int32_t stepped(int32_t v, int32_t step) {
@@ -30,8 +21,7 @@ int32_t stepped(int32_t v, int32_t step) {
 } // namespace
 
 void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction) {
-    const OffsetControls c = controlsOf(window, pair);
-    const int32_t v = textToInteger(c.box->text());
+    const int32_t v = textToInteger(window.document.card().offset(pair).text);
     int32_t n;
     if (direction == 1) {
         if (v == 30) {
@@ -44,8 +34,10 @@ void onOffsetSpin(MainWindow& window, OffsetPair pair, int direction) {
         }
         n = stepped(v, -1);
     }
-    c.box->setText(std::to_string(n));
-    // The box is the only store of the offset: read it back rather than trust n.
-    const int64_t left = int64_t{c.base} + textToInteger(c.box->text());
-    c.label->setLeft(static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)));
+    const int64_t left = std::clamp<int64_t>(int64_t{offsetBase(pair)} + n, -kMaxEdge, kMaxEdge);
+    window.document.moveOffset(pair, std::to_string(n), static_cast<int>(left));
+}
+
+void onOffsetTyped(MainWindow& window, OffsetPair pair) {
+    window.document.setOffsetText(pair, window.offsetEditOf(pair).text());
 }

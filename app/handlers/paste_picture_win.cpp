@@ -112,8 +112,10 @@ bool pastePicture(MainWindow& window) {
         } else {
             file = bmpFileOfDib(bytes, window.portraitBox.backgroundRgb());
         }
-        if (!file.empty() && window.portraitBox.replacePicture(file)) {
-            window.picturePathEdit.setText(kClipboardPictureName);
+        // Only a picture that decodes replaces the portrait; the box keeps it decoded.
+        auto shared = std::make_shared<const std::string>(std::move(file));
+        if (!shared->empty() && window.portraitBox.replacePicture(shared)) {
+            window.document.setPortrait(shared, kClipboardPictureName);
             applyFrame(window);
             return true;
         }

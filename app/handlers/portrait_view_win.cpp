@@ -1,8 +1,8 @@
 #include "app/handlers/portrait_view_win.h"
 
 #include "app/main_window_win.h"
+#include "card/model/card_layout.h"
 #include "pictures/picture_view.h"
-#include "winapi/repaint_win.h"
 
 #include <windowsx.h>
 
@@ -26,23 +26,11 @@ RECT portraitRect(const MainWindow& window) {
     return r;
 }
 
-PictureSize boxSize(const MainWindow& window) {
-    RECT r{};
-    GetClientRect(window.portraitBox.hwnd(), &r);
-    return {r.right, r.bottom};
-}
+// The portrait box at the card's own scale, where the card's framing is measured.
+constexpr PictureSize kBox{kPortraitBox.width, kPortraitBox.height};
 
-// The new view, then the portrait and everything above it composed again.
-void showView(MainWindow& window, const PictureView& view) {
-    PicBox& box = window.portraitBox;
-    const PictureView before = box.view();
-    box.setView(view);
-    const PictureView& now = box.view();
-    if (now.stretched == before.stretched && now.scale == before.scale && now.left == before.left &&
-        now.top == before.top) {
-        return;
-    }
-    repaintScreenArea(box.hwnd(), portraitRect(window));
+const PictureView& framing(const MainWindow& window) {
+    return window.document.card().portrait.view;
 }
 
 bool onCard(const MainWindow& window, HWND w) {
@@ -82,9 +70,8 @@ bool onWheel(MainWindow& window, const MSG& msg) {
 
 void zoomPortraitAt(MainWindow& window, double factor, POINT screen) {
     const RECT r = portraitRect(window);
-    const PicBox& box = window.portraitBox;
-    showView(window, zoomView(box.view(), box.naturalSize(), boxSize(window), factor, screen.x - r.left,
-                              screen.y - r.top));
+    window.document.setFraming(zoomView(framing(window), window.portraitBox.naturalSize(), kBox, factor,
+                                        screen.x - r.left, screen.y - r.top));
 }
 
 void zoomPortrait(MainWindow& window, double factor) {
@@ -93,12 +80,11 @@ void zoomPortrait(MainWindow& window, double factor) {
 }
 
 void panPortrait(MainWindow& window, int dx, int dy) {
-    const PicBox& box = window.portraitBox;
-    showView(window, panView(box.view(), box.naturalSize(), boxSize(window), dx, dy));
+    window.document.setFraming(panView(framing(window), window.portraitBox.naturalSize(), kBox, dx, dy));
 }
 
 void restorePortrait(MainWindow& window) {
-    showView(window, PictureView{});
+    window.document.setFraming(PictureView{});
 }
 
 bool onCardMouse(MainWindow& window, const MSG& msg) {

@@ -7,11 +7,9 @@
 
 namespace {
 
-// The file at path becomes the portrait, its path is shown, and the card is composed again.
+// The file at path becomes the card's portrait, and the card is composed again.
 void showPictureFile(MainWindow& window, const std::string& path) {
-    const std::string bytes = readWholeFile(path);
-    window.portraitBox.setPicture(bytes);
-    window.picturePathEdit.setText(path);
+    window.document.setPortrait(std::make_shared<const std::string>(readWholeFile(path)), path);
     applyFrame(window);
 }
 

@@ -1,10 +1,7 @@
-// The card as plain data, read from the controls: what the card renderer draws at any
-// size. Coordinates are those of the card on the screen (336 × 487).
+// The card as an image: its sizes, places on it and its pixels. Coordinates are those of
+// the card at its own scale (336 × 487, as the screen shows it at 96 dpi).
 #pragma once
 
-#include "pictures/picture_view.h"
-
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,34 +22,6 @@ struct CardSize {
 constexpr CardSize kScreenCard{336, 487};
 constexpr CardSize kPrintCard{741, 1039};
 constexpr CardSize kPrint2xCard{1482, 2078};
-
-// One text of the card as its label draws it.
-struct CardText {
-    std::string text;
-    int effect = 0;
-    std::string font;        // the label's 60-byte font record; any other length is the default GUI font
-    uint32_t textColour = 0; // COLORREF
-    int horizontalAlignment = 0;
-    int verticalAlignment = 1;
-    bool wordWrap = false;
-    CardRect rect; // the label's place on the card
-};
-
-struct CardModel {
-    // Bottom to top: title, name, skill 1 name, skill 2 name, skill 1 note, skill 2 note.
-    std::array<CardText, 6> texts;
-    int titleOffset = 0;
-    int nameOffset = 0;
-    int camp = 0;
-    int health = 0;
-    std::string portrait; // the picture file's original bytes
-    CardRect portraitBox{14, 59, 305, 400};
-    // The part of the picture that fills the box; by default all of it, stretched.
-    PictureRegion placement;
-    // The least size the screen decodes the portrait at, so that a zoomed portrait drawn
-    // at screen size is the one the screen shows (0 × 0: the box's own need).
-    int portraitDecodeWidth = 0, portraitDecodeHeight = 0;
-};
 
 // A card's rectangle on a card of another size: each edge maps by the ratio of the
 // widths (x) and of the heights (y), rounded to the nearest pixel.

@@ -60,3 +60,21 @@ int32_t sizeFromHeight(int32_t height, int32_t dpiY) {
 std::string fontCaption(const std::string& name, int32_t size) {
     return name + "[" + std::to_string(size) + "]";
 }
+
+void FontSpec::setAngle(int tenthsOfDegree) {
+    font_.escapement = font_.orientation = fontspec::normaliseAngle(tenthsOfDegree);
+}
+
+int FontSpec::size() const {
+    return fontspec::sizeFromHeight(font_.height, kCardDpi);
+}
+
+void FontSpec::setSize(int points) {
+    font_.height = fontspec::heightFromSize(points, kCardDpi);
+}
+
+std::string fontCaption(const CardFont& font) {
+    CardFont copy = font;
+    const FontSpec spec(copy);
+    return fontCaption(spec.name(), spec.size());
+}

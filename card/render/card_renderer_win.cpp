@@ -1,4 +1,5 @@
 #include "card/render/card_renderer_win.h"
+#include "card/model/card_layout.h"
 
 #include "pictures/picture_decoding_win.h"
 #include "winapi/dib_canvas_win.h"
@@ -38,21 +39,21 @@ void place(CardPixels& card, const uint32_t* pixels, int width, int height, size
 
 // The portrait as the screen's picture box shows it: decoded for its box, stretched the
 // way the box stretches.
-void drawScreenPortrait(CardPixels& card, const CardModel& model, const DecodedPicture& picture) {
-    const CardRect& box = model.portraitBox;
+void drawScreenPortrait(CardPixels& card, const PictureRegion& region, const DecodedPicture& picture) {
+    const CardRect& box = kPortraitBox;
     DibCanvas canvas(box.width, box.height);
     if (!canvas.ok()) {
         return;
     }
-    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr, model.placement);
+    drawPicture(canvas.dc(), 0, 0, picture, kStretch, {box.width, box.height}, nullptr, region);
     GdiFlush();
     place(card, canvas.bits(), box.width, box.height, static_cast<size_t>(box.width), box.x, box.y);
 }
 
 // The portrait decoded afresh for the box at this size, and resampled to it.
-void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size,
+void drawLargePortrait(CardPixels& card, const PictureRegion& region, CardSize size,
                        const DecodedPicture& picture) {
-    const CardRect box = scaleCardRect(model.portraitBox, size);
+    const CardRect box = scaleCardRect(kPortraitBox, size);
     DIBSECTION ds{};
     if (GetObjectA(picture.bitmap.get(), sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits ||
         ds.dsBm.bmBitsPixel != 24) {
@@ -61,44 +62,50 @@ void drawLargePortrait(CardPixels& card, const CardModel& model, CardSize size,
     GdiFlush();
     const PixelView view{static_cast<const unsigned char*>(ds.dsBm.bmBits), picture.decoded.width,
                          picture.decoded.height, static_cast<size_t>(ds.dsBm.bmWidthBytes), 3};
-    const CardPixels resampled = resampleTo(view, box.width, box.height, model.placement);
+    const CardPixels resampled = resampleTo(view, box.width, box.height, region);
     if (!resampled.argb.empty()) {
         place(card, resampled.argb.data(), box.width, box.height, static_cast<size_t>(box.width), box.x,
               box.y);
     }
 }
 
-void drawPortrait(CardPixels& card, const CardModel& model, CardSize size) {
-    if (model.portrait.empty() || model.portraitBox.width <= 0 || model.portraitBox.height <= 0) {
+void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSize screenDecodeAtLeast) {
+    const CardPortrait& portrait = model.portrait;
+    if (portrait.empty()) {
         return;
     }
     // The screen's size is drawn as the screen's box draws it, pan and zoom included.
     const bool screen = size == kScreenCard;
-    const CardRect box = screen ? model.portraitBox : scaleCardRect(model.portraitBox, size);
-    // Enough pixels for the part shown to fill the box.
-    const PictureRegion& p = model.placement;
-    const double shownWidth = std::max(p.right - p.left, 1e-3);
-    const double shownHeight = std::max(p.bottom - p.top, 1e-3);
+    const CardRect box = screen ? kPortraitBox : scaleCardRect(kPortraitBox, size);
+    const PictureSize boxAtCardScale{kPortraitBox.width, kPortraitBox.height};
     DecodeRequest request;
     request.displayMode = kStretch;
-    const int needWidth = static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0));
-    const int needHeight = static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0));
-    // The decoder keeps twice the client's size for the screen's stretch; the resampling
-    // filter needs no more than the box's own pixels.
-    request.client =
-        screen ? PictureSize{box.width, box.height} : PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
     request.background = GetSysColor(COLOR_BTNFACE);
     if (screen) {
-        request.atLeast = {model.portraitDecodeWidth, model.portraitDecodeHeight};
+        request.client = {box.width, box.height};
+        request.atLeast = screenDecodeAtLeast;
+    } else {
+        // Enough pixels for the part shown to fill the box. The decoder keeps twice the
+        // client's size for the screen's stretch; the resampling filter needs no more than
+        // the box's own pixels.
+        request.clientFor = [&](PictureSize natural) {
+            const PictureRegion p = viewRegion(portrait.view, natural, boxAtCardScale);
+            const double shownWidth = std::max(p.right - p.left, 1e-3);
+            const double shownHeight = std::max(p.bottom - p.top, 1e-3);
+            const int needWidth = static_cast<int>(std::min(std::ceil(box.width / shownWidth), 65536.0));
+            const int needHeight = static_cast<int>(std::min(std::ceil(box.height / shownHeight), 65536.0));
+            return PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
+        };
     }
-    const DecodedPicture picture = decodePicture(model.portrait, request);
+    const DecodedPicture picture = decodePicture(*portrait.bytes, request);
     if (!picture) {
         return;
     }
+    const PictureRegion region = viewRegion(portrait.view, picture.natural, boxAtCardScale);
     if (screen) {
-        drawScreenPortrait(card, model, picture);
+        drawScreenPortrait(card, region, picture);
     } else {
-        drawLargePortrait(card, model, size, picture);
+        drawLargePortrait(card, region, size, picture);
     }
 }
 
@@ -120,7 +127,7 @@ void blendScreenFrame(CardPixels& card, std::string_view bytes) {
     panelImages::letGo(image);
 }
 
-void blendFrame(CardPixels& card, const CardModel& model, CardSize size) {
+void blendFrame(CardPixels& card, const Card& model, CardSize size) {
     const std::optional<FrameImage> bytes = frameImage(model.camp, model.health);
     if (!bytes) {
         return;
@@ -174,10 +181,10 @@ struct PlacedText {
     std::vector<std::string> lines;
 };
 
-std::vector<PlacedText> placeTexts(const CardModel& model, CardSize size) {
+std::vector<PlacedText> placeTexts(const std::array<CardText, kCardFields>& texts, CardSize size) {
     std::vector<PlacedText> placed;
     gdi::MemoryDc screenLike(CreateCompatibleDC(nullptr));
-    for (const CardText& text : model.texts) {
+    for (const CardText& text : texts) {
         if (text.text.empty()) {
             continue;
         }
@@ -239,8 +246,8 @@ void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& te
 }
 
 // Texts over an opaque card.
-void drawTextsOpaque(CardPixels& card, const CardModel& model, CardSize size) {
-    const std::vector<PlacedText> texts = placeTexts(model, size);
+void drawTextsOpaque(CardPixels& card, const std::array<CardText, kCardFields>& all, CardSize size) {
+    const std::vector<PlacedText> texts = placeTexts(all, size);
     if (texts.empty()) {
         return;
     }
@@ -256,8 +263,8 @@ void drawTextsOpaque(CardPixels& card, const CardModel& model, CardSize size) {
 
 // Texts over a card with alpha: drawn once over black and once over white, the two
 // results give each pixel's coverage and its premultiplied colour.
-void drawTextsWithAlpha(CardPixels& card, const CardModel& model, CardSize size) {
-    const std::vector<PlacedText> texts = placeTexts(model, size);
+void drawTextsWithAlpha(CardPixels& card, const std::array<CardText, kCardFields>& all, CardSize size) {
+    const std::vector<PlacedText> texts = placeTexts(all, size);
     if (texts.empty()) {
         return;
     }
@@ -334,7 +341,8 @@ const CardPixels& framePixels(int camp, int health) {
     return cached;
 }
 
-CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLORREF> over) {
+CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& options) {
+    const std::optional<COLORREF>& over = options.over;
     CardPixels card;
     if (size.width <= 0 || size.height <= 0) {
         return card;
@@ -343,12 +351,13 @@ CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLOR
     card.height = size.height;
     card.argb.assign(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
                      over ? opaque(*over) : 0u);
-    drawPortrait(card, model, size);
+    drawPortrait(card, model, size, options.screenDecodeAtLeast);
     blendFrame(card, model, size);
+    const std::array<CardText, kCardFields> texts = cardTexts(model);
     if (over) {
-        drawTextsOpaque(card, model, size);
+        drawTextsOpaque(card, texts, size);
     } else {
-        drawTextsWithAlpha(card, model, size);
+        drawTextsWithAlpha(card, texts, size);
     }
     return card;
 }

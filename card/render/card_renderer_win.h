@@ -1,18 +1,27 @@
-// The card renderer: draws a CardModel off screen at the screen's size, the frame's own
-// size or twice it. At the screen's size it takes the very paths the screen paints with,
-// so its picture is the screen's.
+// The card renderer: draws a card off screen at the screen's size, the frame's own size or
+// twice it. At the screen's size it takes the very paths the screen paints with, so its
+// picture is the screen's.
 #pragma once
 
 #include <windows.h>
 
-#include "card/model/card_model.h"
+#include "card/model/card.h"
+#include "pictures/picture_format.h"
 
 #include <optional>
 
-// The card at `size`. With `over`, composed over that opaque colour (as the screen
-// composes it over the window's background) and opaque everywhere; without, transparent
-// where neither the portrait nor the frame covers it. Empty when memory runs out.
-CardPixels renderCard(const CardModel& model, CardSize size, std::optional<COLORREF> over = std::nullopt);
+struct RenderOptions {
+    // Composed over this opaque colour (as the screen composes it over the window's
+    // background) and opaque everywhere; without, transparent where neither the portrait
+    // nor the frame covers it.
+    std::optional<COLORREF> over;
+    // At the screen's size, the least size the screen decoded the portrait at, so that a
+    // zoomed portrait is the one the screen shows (0 × 0: the box's own need).
+    PictureSize screenDecodeAtLeast;
+};
+
+// The card at `size`; empty when memory runs out.
+CardPixels renderCard(const Card& card, CardSize size, const RenderOptions& options = {});
 
 // The frame image's own premultiplied pixels (741 × 1039) for camp and health; empty for
 // a pair without a frame. Valid until the next call.

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "card/model/card_model.h"
+#include "card/model/card.h"
 
 #include <string>
 #include <vector>

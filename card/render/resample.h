@@ -3,6 +3,7 @@
 #pragma once
 
 #include "card/model/card_model.h"
+#include "pictures/picture_view.h"
 
 #include <cstddef>
 

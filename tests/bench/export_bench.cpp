@@ -10,6 +10,7 @@
 #include "winapi/file_io_win.h"
 #include "app/handlers/handlers_win.h"
 #include "app/handlers/save_card_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
@@ -42,10 +43,9 @@ TARVOK_BENCH("print export") {
     }
     MainWindow& window = *card.window;
     sample_cards::typeInto(window, sample_cards::ironsmith());
-    window.portraitBox.setPicture(picture_files::blocksJpeg(1600, 2100, 16));
-    applyFrame(window);
+    usePortrait(window, picture_files::blocksJpeg(1600, 2100, 16));
     bench::ShownCard::settle();
-    const CardModel model = readCardModel(window);
+    const Card& model = window.document.card();
 
     bench::time(report, "save button: capture of cardCanvas (336x487)", 20,
                 [&] { captureWindowImage(window.cardCanvas.hwnd()); });
@@ -72,7 +72,7 @@ TARVOK_BENCH("print export") {
 
     const std::string path = bench::scratchPath("tvk-export-bench.png");
     growth(report, "100 print PNG exports", 100,
-           [&] { writeCardImage(path, renderCard(readCardModel(window), kPrintCard), ExportFormat::Png); });
+           [&] { writeCardImage(path, renderCard(window.document.card(), kPrintCard), ExportFormat::Png); });
     DeleteFileA(path.c_str());
     growth(report, "100 copies", 100, [&] { copyCardImage(window); });
 }

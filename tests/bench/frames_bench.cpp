@@ -16,9 +16,9 @@
 namespace {
 
 // The shown card, and what a pick in a combo box does: applyFrame, then the paints.
-struct Card : bench::ShownCard {
+struct FramesCard : bench::ShownCard {
     // The keyboard in the camp box, as after the click that picks a camp.
-    Card() : bench::ShownCard([](MainWindow& w) { return w.campCombo.hwnd(); }) {}
+    FramesCard() : bench::ShownCard([](MainWindow& w) { return w.campCombo.hwnd(); }) {}
     // As the tool does once it is shown: the other frames prepared while it is idle.
     // Returns how long that took, or a negative value when it did not finish.
     // Also gives the longest the UI thread was busy at once meanwhile: what a keystroke
@@ -48,7 +48,7 @@ const int kPairs[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
 } // namespace
 
 TARVOK_BENCH("frames") {
-    Card card;
+    FramesCard card;
     if (!card.ok) {
         std::fprintf(stderr, "no main window\n");
         return;

@@ -3,6 +3,7 @@
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "app/handlers/handlers_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/message_hooks_win.h"
@@ -169,8 +170,7 @@ TARVOK_BENCH("keystroke") {
     breakDown(report, *card.window, "keystroke in nameEdit");
 
     // The same over a portrait, which repaints beneath the label too.
-    card.window->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
-    applyFrame(*card.window);
+    usePortrait(*card.window, picture_files::blocksJpeg(305, 400, 16));
     bench::drain();
     typeInto(report, *card.window, "keystroke over a 305x400 portrait");
     breakDown(report, *card.window, "keystroke over a portrait");

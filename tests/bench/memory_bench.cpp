@@ -5,6 +5,7 @@
 #include "winapi/file_io_win.h"
 #include "app/handlers/handlers_win.h"
 #include "app/handlers/save_card_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "truecolour/image_decoding_win.h"
@@ -63,8 +64,7 @@ TARVOK_BENCH("memory") {
     }
     repeatAndMeasure(report, "portrait loads", "portrait 305x400 JPEG load, as choosePicture does", [&] {
         const std::string bytes = readWholeFile(portrait);
-        window.portraitBox.setPicture(bytes);
-        applyFrame(window);
+        usePortrait(window, bytes);
         bench::drain();
         return window.portraitBox.hasBitmap();
     });

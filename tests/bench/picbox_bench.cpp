@@ -1,6 +1,7 @@
 // Portrait pictures: how long a large photo takes to show in the portrait box, what
 // that costs in memory, and the repaint a keystroke causes over it.
 #include "controls/picbox_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/bench/bench.h"
 #include "app/handlers/portrait_win.h"
 #include "tests/support/jpeg_files.h"
@@ -46,7 +47,7 @@ struct Box {
     }
     // Assigning the picture and the paint that shows it.
     void show(const std::string& bytes) {
-        box.setPicture(bytes);
+        box.setPicture(sharedBytes(bytes));
         RedrawWindow(box.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         GdiFlush();
     }

@@ -3,6 +3,7 @@
 // the memory over many zoom steps.
 #include "app/handlers/portrait_view_win.h"
 #include "pictures/picture_view.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/bench/bench.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
@@ -31,8 +32,7 @@ TARVOK_BENCH("portrait view") {
     w.titleEdit.setText(sample.title);
     w.nameEdit.setText(sample.name);
     w.skill1NoteEdit.setText(sample.skill1Note);
-    w.portraitBox.setPicture(picture_files::blocksJpeg(1600, 1200, 16));
-    applyFrame(w);
+    usePortrait(w, picture_files::blocksJpeg(1600, 1200, 16));
     bench::ShownCard::settle();
 
     RECT box{};
@@ -60,12 +60,14 @@ TARVOK_BENCH("portrait view") {
         HDC memory = CreateCompatibleDC(screen);
         HBITMAP target = CreateCompatibleBitmap(screen, 305, 400);
         HGDIOBJ old = SelectObject(memory, target);
+        const PictureSize natural = w.portraitBox.naturalSize(), box{305, 400};
+        PictureView v = w.document.card().portrait.view;
         for (int i = 0; i < 200; ++i) {
             const int d = (i / 10) % 2 == 0 ? 3 : -3;
-            PictureView v = w.portraitBox.view();
             v.left += d;
+            v = clampView(v, natural, box);
             const double start = bench::nowMs();
-            w.portraitBox.setView(v);
+            w.portraitBox.setRegion(viewRegion(v, natural, box));
             w.portraitBox.paint(memory);
             GdiFlush();
             report.sample("of which the portrait box's paint", "ms", bench::nowMs() - start);

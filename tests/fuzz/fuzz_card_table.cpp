@@ -39,7 +39,7 @@ void checkFont(const std::optional<FontCell>& font) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const IconvGbkCodec codec;
+    static const IconvCodec codec;
     const CardTable table = readCardTable(std::string_view(reinterpret_cast<const char*>(data), size), codec);
     if (table.error) {
         require(table.rows.empty() && !describe(*table.error).empty());

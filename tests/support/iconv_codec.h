@@ -10,18 +10,18 @@
 
 #include <cerrno>
 
-class IconvGbkCodec : public TextCodec {
+class IconvCodec : public TextCodec {
 public:
-    IconvGbkCodec() : toUtf8_(iconv_open("UTF-8", "GB18030")), fromUtf8_(iconv_open("GB18030", "UTF-8")) {}
-    ~IconvGbkCodec() override {
+    IconvCodec() : toUtf8_(iconv_open("UTF-8", "GB18030")), fromUtf8_(iconv_open("GB18030", "UTF-8")) {}
+    ~IconvCodec() override {
         for (iconv_t cd : {toUtf8_, fromUtf8_}) {
             if (cd != kNone) {
                 iconv_close(cd);
             }
         }
     }
-    IconvGbkCodec(const IconvGbkCodec&) = delete;
-    IconvGbkCodec& operator=(const IconvGbkCodec&) = delete;
+    IconvCodec(const IconvCodec&) = delete;
+    IconvCodec& operator=(const IconvCodec&) = delete;
 
     std::optional<std::string> toUtf8(std::string_view gbk) const override {
         if (hasFourByteForm(gbk)) {

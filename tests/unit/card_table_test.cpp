@@ -14,7 +14,7 @@
 
 namespace {
 
-const IconvGbkCodec codec;
+const IconvCodec codec;
 
 std::string utf16le(const std::string& utf8) {
     iconv_t cd = iconv_open("UTF-16LE", "UTF-8");

@@ -3,6 +3,7 @@
 // of a large portrait kept.
 #include "app/shell_win.h"
 #include "app/handlers/card_menu_win.h"
+#include "card/model/card_layout.h"
 #include "card/render/card_renderer_win.h"
 #include "card/render/label_text_win.h"
 #include "card/render/frame_images_win.h"
@@ -44,8 +45,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             onOffsetSpin(w, OffsetPair::Name, 1);
         }
-        w.portraitBox.setPicture(gradientPortrait());
-        applyFrame(w);
+        usePortrait(w, gradientPortrait());
         testing_support::pump(300);
     }
     void selectFrame(int camp, int health) {
@@ -74,10 +74,10 @@ TEST_F(CardRendererTest, AtTheScreensSizeTheRenderIsTheScreenForEveryFrame) {
     for (int camp = 0; camp < 3; ++camp) {
         for (int health = 0; health < 2; ++health) {
             selectFrame(camp, health);
-            const CardModel model = readCardModel(*shown);
-            EXPECT_EQ(model.titleOffset, 7);
-            EXPECT_EQ(model.nameOffset, 4);
-            const CardPixels card = renderCard(model, kScreenCard, GetSysColor(COLOR_BTNFACE));
+            const Card& model = shown->document.card();
+            EXPECT_EQ(model.offset(OffsetPair::Title).text, "7");
+            EXPECT_EQ(model.offset(OffsetPair::Name).text, "4");
+            const CardPixels card = testing_support::renderAsScreen(*shown);
             const testing_support::Pixels screen = testing_support::readWindow(shown->cardCanvas.hwnd());
             ASSERT_EQ(screen.width, card.width);
             ASSERT_EQ(screen.height, card.height);
@@ -148,10 +148,10 @@ TEST_F(CardRendererTest, AtPrintSizeEachWrappedLineHoldsTheScreensWords) {
     for (const char* text : texts) {
         w.skill2NoteEdit.setText(text);
         testing_support::pump(100);
-        CardModel model = readCardModel(w);
-        CardModel bare = model;
-        bare.texts[5].text.clear();
-        const CardText& note = model.texts[5];
+        const Card& model = w.document.card();
+        Card bare = model;
+        bare.texts[static_cast<size_t>(CardField::Skill2Note)].clear();
+        const CardText note = cardTexts(model)[5];
         HDC screenDc = GetDC(nullptr);
         const std::vector<std::string> lines =
             wrappedLines(screenDc, {0, 0, note.rect.width, note.rect.height}, note);
@@ -189,12 +189,12 @@ TEST_F(CardRendererTest, AtPrintSizeTheFrameKeepsItsOwnPixelsWhereNothingLies) {
     for (int camp = 0; camp < 3; ++camp) {
         const int health = camp % 2;
         selectFrame(camp, health);
-        const CardModel model = readCardModel(*shown);
+        const Card& model = shown->document.card();
         const CardPixels card = renderCard(model, kPrintCard);
         GpImage* png = decodeImage(*frameImage(camp, health));
         ASSERT_NE(png, nullptr);
-        std::vector<CardRect> covered{scaleCardRect(model.portraitBox, kPrintCard)};
-        for (const CardText& t : model.texts) {
+        std::vector<CardRect> covered{scaleCardRect(kPortraitBox, kPrintCard)};
+        for (const CardText& t : cardTexts(model)) {
             covered.push_back(scaleCardRect(t.rect, kPrintCard));
         }
         int compared = 0, differ = 0;
@@ -263,17 +263,16 @@ TEST_F(CardRendererTest, ThePrintExportKeepsDetailThatTheScreensCopyLoses) {
         }
         return 0x808080;
     });
-    shown->portraitBox.setPicture(photo);
-    applyFrame(*shown);
+    usePortrait(*shown, photo);
     testing_support::pump(300);
-    const CardModel model = readCardModel(*shown);
+    const Card& model = shown->document.card();
     for (CardSize size : {kPrintCard, kPrint2xCard}) {
-        const CardRect box = scaleCardRect(model.portraitBox, size);
+        const CardRect box = scaleCardRect(kPortraitBox, size);
         const double kept = stripeCorrelation(renderCard(model, size), box, 1600);
         // The screen's copy enlarged to this size: what an export from it would hold.
-        CardModel fromScreen = model;
-        fromScreen.portrait = picture_files::bmp24([&] {
-            picture_files::Image img(model.portraitBox.width, model.portraitBox.height);
+        Card fromScreen = model;
+        fromScreen.portrait.bytes = std::make_shared<const std::string>(picture_files::bmp24([&] {
+            picture_files::Image img(kPortraitBox.width, kPortraitBox.height);
             const testing_support::Pixels screen = testing_support::readWindow(shown->portraitBox.hwnd());
             for (int y = 0; y < img.height; ++y) {
                 for (int x = 0; x < img.width; ++x) {
@@ -281,7 +280,7 @@ TEST_F(CardRendererTest, ThePrintExportKeepsDetailThatTheScreensCopyLoses) {
                 }
             }
             return img;
-        }());
+        }()));
         const double lost = stripeCorrelation(renderCard(fromScreen, size), box, 1600);
         EXPECT_GT(kept, 40.0) << size.width;
         EXPECT_GT(kept, 2 * lost) << size.width;
@@ -289,7 +288,7 @@ TEST_F(CardRendererTest, ThePrintExportKeepsDetailThatTheScreensCopyLoses) {
 }
 
 TEST_F(CardRendererTest, WithoutAPortraitTheWindowIsTransparentAndTheBorderOpaque) {
-    const CardModel model = readCardModel(*shown);
+    const Card model = shown->document.card();
     for (CardSize size : {kScreenCard, kPrintCard, kPrint2xCard}) {
         const CardPixels card = renderCard(model, size);
         ASSERT_EQ(card.width, size.width);
@@ -298,8 +297,8 @@ TEST_F(CardRendererTest, WithoutAPortraitTheWindowIsTransparentAndTheBorderOpaqu
         EXPECT_EQ(card.at(scaleHorizontal(5, size), cy) >> 24, 255u);
         EXPECT_EQ(card.at(cx, scaleVertical(470, size)) >> 24, 255u);
     }
-    shown->portraitBox.setPicture(gradientPortrait());
-    const CardModel withPortrait = readCardModel(*shown);
+    usePortrait(*shown, gradientPortrait());
+    const Card& withPortrait = shown->document.card();
     for (CardSize size : {kScreenCard, kPrintCard, kPrint2xCard}) {
         const CardPixels card = renderCard(withPortrait, size);
         EXPECT_EQ(card.at(size.width / 2, scaleVertical(200, size)) >> 24, 255u);
@@ -308,8 +307,8 @@ TEST_F(CardRendererTest, WithoutAPortraitTheWindowIsTransparentAndTheBorderOpaqu
 
 // A portrait whose bytes decode to nothing leaves the box to the frame, as on screen.
 TEST_F(CardRendererTest, ADamagedPortraitRendersAsNoPortrait) {
-    shown->portraitBox.setPicture(std::string("\xFF\xD8\xFF\xE0garbage", 11));
-    const CardModel model = readCardModel(*shown);
+    usePortrait(*shown, std::string("\xFF\xD8\xFF\xE0garbage", 11));
+    const Card& model = shown->document.card();
     for (CardSize size : {kScreenCard, kPrintCard}) {
         const CardPixels card = renderCard(model, size);
         EXPECT_EQ(card.at(size.width / 2, scaleVertical(200, size)) >> 24, 0u);
@@ -322,7 +321,7 @@ namespace {
 
 // The scaled frame kept between renders must follow the camp and health.
 TEST_F(CardRendererTest, TwiceThePrintSizeShowsTheFrameOfTheCurrentPair) {
-    CardModel model = readCardModel(*shown);
+    Card model = shown->document.card();
     const CardPixels lord = renderCard(model, kPrint2xCard);
     model.camp = 1;
     const CardPixels minister = renderCard(model, kPrint2xCard);

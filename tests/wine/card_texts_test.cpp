@@ -91,7 +91,7 @@ TEST(CardTexts, TheSixLabelsAsLaidOut) {
         {w.skill2NoteLabel, {75, 411, 319, 482}, "宋体-PUA", 14, 700, RGB(0, 0, 0), 0, 1, true},
     };
     for (const Expected& e : expected) {
-        const LOGFONTA lf = e.label.fontRecord();
+        const LOGFONTA lf = testing_support::fontOf(e.label);
         SCOPED_TRACE(lf.lfFaceName);
         RECT r;
         GetWindowRect(e.label.hwnd(), &r);

@@ -4,7 +4,7 @@
 #include "app/shell_win.h"
 #include "app/site_urls_win.h"
 #include "base/url_parts.h"
-#include "app/handlers/font_spec_win.h"
+#include "card/model/font_spec.h"
 #include "winapi/display_win.h"
 #include "app/handlers/handlers_win.h"
 
@@ -31,10 +31,6 @@ namespace {
 using testing_support::pump;
 
 using Shown = testing_support::ShownMainWindow;
-
-std::string bytesOf(const LOGFONTA& lf) {
-    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
-}
 
 // ---- Driving the chooser from outside the handler
 
@@ -328,16 +324,17 @@ TEST(FontPickers, AcceptedSkillFontRestylesBothSkillNamesOnly) {
     MainWindow& m = *w.window;
     setFontButtonCaptions(m);
 
-    // Give the first skill name an angle and unusual record fields that must survive.
-    LOGFONTA odd = m.skill1NameLabel.fontRecord();
-    odd.lfWidth = 7;
-    odd.lfOutPrecision = OUT_TT_PRECIS;
-    odd.lfClipPrecision = CLIP_STROKE_PRECIS;
-    odd.lfQuality = ANTIALIASED_QUALITY;
-    odd.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    m.skill1NameLabel.setFont(odd);
-    FontSpec(m.skill1NameLabel).setAngle(450);
-    const LOGFONTA before1 = m.skill1NameLabel.fontRecord(), before2 = m.skill2NameLabel.fontRecord();
+    // Give the skill names an angle and unusual record fields that must survive.
+    CardFont odd = m.document.card().font(FontRow::Skill);
+    odd.width = 7;
+    odd.outPrecision = OUT_TT_PRECIS;
+    odd.clipPrecision = CLIP_STROKE_PRECIS;
+    odd.quality = ANTIALIASED_QUALITY;
+    odd.pitchAndFamily = FIXED_PITCH | FF_MODERN;
+    FontSpec(odd).setAngle(450);
+    m.document.setFont(FontRow::Skill, odd);
+    const LOGFONTA before1 = testing_support::fontOf(m.skill1NameLabel),
+                   before2 = testing_support::fontOf(m.skill2NameLabel);
     TransLabel* untouched[] = {&m.titleLabel, &m.nameLabel, &m.skill1NoteLabel, &m.skill2NoteLabel};
     std::string untouchedBefore[4];
     for (int i = 0; i < 4; ++i) {
@@ -355,7 +352,7 @@ TEST(FontPickers, AcceptedSkillFontRestylesBothSkillNamesOnly) {
     clickWith(m, FontRow::Skill, accept(c));
 
     for (TransLabel* label : {&m.skill1NameLabel, &m.skill2NameLabel}) {
-        const LOGFONTA lf = label->fontRecord();
+        const LOGFONTA lf = testing_support::fontOf(*label);
         EXPECT_STREQ(lf.lfFaceName, "黑体");
         EXPECT_EQ(lf.lfWeight, 700);
         EXPECT_EQ(lf.lfHeight, -21);
@@ -367,7 +364,7 @@ TEST(FontPickers, AcceptedSkillFontRestylesBothSkillNamesOnly) {
     // Fields the font buttons do not write are carried over, label by label.
     for (const auto& pair :
          {std::make_pair(&m.skill1NameLabel, before1), std::make_pair(&m.skill2NameLabel, before2)}) {
-        const LOGFONTA lf = pair.first->fontRecord();
+        const LOGFONTA lf = testing_support::fontOf(*pair.first);
         const LOGFONTA& was = pair.second;
         EXPECT_EQ(lf.lfWidth, was.lfWidth);
         EXPECT_EQ(lf.lfEscapement, was.lfEscapement);
@@ -378,9 +375,9 @@ TEST(FontPickers, AcceptedSkillFontRestylesBothSkillNamesOnly) {
         EXPECT_EQ(lf.lfQuality, was.lfQuality);
         EXPECT_EQ(lf.lfPitchAndFamily, was.lfPitchAndFamily);
     }
-    EXPECT_EQ(FontSpec(m.skill1NameLabel).angle(), 450);
-    EXPECT_EQ(m.skill1NameLabel.fontRecord().lfWidth, 7);
-    EXPECT_EQ(m.skill2NameLabel.fontRecord().lfCharSet, GB2312_CHARSET);
+    EXPECT_EQ(testing_support::fontOf(m.skill1NameLabel).lfOrientation, 450);
+    EXPECT_EQ(testing_support::fontOf(m.skill1NameLabel).lfWidth, 7);
+    EXPECT_EQ(testing_support::fontOf(m.skill2NameLabel).lfCharSet, GB2312_CHARSET);
 
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(untouched[i]->font(), untouchedBefore[i]) << "label " << i << " was restyled";
@@ -403,7 +400,7 @@ TEST(FontPickers, AcceptedFontChangesTheTitleOnTheCard) {
     Shown w;
     ASSERT_TRUE(w.ok);
     MainWindow& m = *w.window;
-    m.titleLabel.setText("ABC");
+    m.titleEdit.setText("ABC");
     // The title is white; the bare canvas beneath it is not.
     const Shot before = shootCanvas(m.cardCanvas.hwnd(), 85, 20, 146, 32);
     const RECT small = inkBox(before, 0xFFFFFF);
@@ -435,9 +432,9 @@ TEST(FontPickers, EmptyFaceBecomesSongti) {
     clickWith(m, FontRow::Note, accept(c));
     EXPECT_EQ(m.fontDialog.font.name, "");
     for (TransLabel* label : {&m.skill1NoteLabel, &m.skill2NoteLabel}) {
-        EXPECT_STREQ(label->fontRecord().lfFaceName, "宋体");
-        EXPECT_EQ(label->fontRecord().lfHeight, -16);
-        EXPECT_EQ(label->fontRecord().lfWeight, 0) << "not bold: the face's default weight";
+        EXPECT_STREQ(testing_support::fontOf(*label).lfFaceName, "宋体");
+        EXPECT_EQ(testing_support::fontOf(*label).lfHeight, -16);
+        EXPECT_EQ(testing_support::fontOf(*label).lfWeight, 0) << "not bold: the face's default weight";
     }
     EXPECT_EQ(m.noteFontButton.caption(), "宋体[12]");
 }
@@ -461,8 +458,9 @@ TEST(FontPickers, CancelOrCloseChangesNothing) {
         clickWith(m, FontRow::Title, accept(first));
         const CommonDlg::FontState kept = m.fontDialog.font;
         EXPECT_TRUE(kept.italic);
-        EXPECT_EQ(m.titleLabel.fontRecord().lfItalic, 1);
-        EXPECT_EQ(m.titleLabel.fontRecord().lfWeight, 0) << "regular is the face's default weight";
+        EXPECT_EQ(testing_support::fontOf(m.titleLabel).lfItalic, 1);
+        EXPECT_EQ(testing_support::fontOf(m.titleLabel).lfWeight, 0)
+            << "regular is the face's default weight";
         EXPECT_EQ(m.titleFontButton.caption(), std::string(kListedFace) + "[14]");
         TransLabel* labels[] = {&m.titleLabel,      &m.nameLabel,       &m.skill1NameLabel,
                                 &m.skill2NameLabel, &m.skill1NoteLabel, &m.skill2NoteLabel};
@@ -542,111 +540,4 @@ TEST(FontPickers, DialogOpensWithTheLastAcceptedFont) {
     EXPECT_EQ(seen.colour, RGB(0, 0, 255)) << "the accepted colour is offered again";
     EXPECT_EQ(m.nameLabel.font(), nameFont);
     EXPECT_EQ(m.nameFontButton.caption(), "楷体_GB2312[26]");
-}
-
-// FontSpec on its own: each write changes exactly its field of the record.
-TEST(FontPickersFontSpec, EachWriteChangesOneField) {
-    Shown w;
-    ASSERT_TRUE(w.ok);
-    TransLabel& label = w.window->titleLabel;
-    LOGFONTA start = label.fontRecord();
-    start.lfWidth = 3;
-    start.lfEscapement = 100;
-    start.lfOrientation = 200;
-    start.lfWeight = 400;
-    start.lfQuality = CLEARTYPE_QUALITY;
-    label.setFont(start);
-
-    struct Case {
-        const char* name;
-        std::function<void(FontSpec&)> write;
-        std::function<void(LOGFONTA&)> expect; // the change to the starting record
-    } cases[] = {
-        {"angle", [](FontSpec& f) { f.setAngle(900); },
-         [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 900; }},
-        {"negative angle", [](FontSpec& f) { f.setAngle(-1); },
-         [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 3599; }},
-        {"angle past a turn", [](FontSpec& f) { f.setAngle(3650); },
-         [](LOGFONTA& e) { e.lfEscapement = e.lfOrientation = 50; }},
-        {"bold", [](FontSpec& f) { f.setBold(true); }, [](LOGFONTA& e) { e.lfWeight = 700; }},
-        {"not bold", [](FontSpec& f) { f.setBold(false); }, [](LOGFONTA& e) { e.lfWeight = 0; }},
-        {"italic", [](FontSpec& f) { f.setItalic(true); }, [](LOGFONTA& e) { e.lfItalic = 1; }},
-        {"strikeout", [](FontSpec& f) { f.setStrikeout(true); }, [](LOGFONTA& e) { e.lfStrikeOut = 1; }},
-        {"underline", [](FontSpec& f) { f.setUnderline(true); }, [](LOGFONTA& e) { e.lfUnderline = 1; }},
-        {"size", [](FontSpec& f) { f.setSize(16); }, [](LOGFONTA& e) { e.lfHeight = -21; }},
-        {"size 11", [](FontSpec& f) { f.setSize(11); }, [](LOGFONTA& e) { e.lfHeight = -15; }},
-        {"size 0", [](FontSpec& f) { f.setSize(0); }, [](LOGFONTA& e) { e.lfHeight = 0; }},
-        {"negative size", [](FontSpec& f) { f.setSize(-5); }, [](LOGFONTA& e) { e.lfHeight = 0; }},
-        {"name", [](FontSpec& f) { f.setName("黑体"); },
-         [](LOGFONTA& e) {
-             std::memset(e.lfFaceName, 0, sizeof e.lfFaceName);
-             std::strcpy(e.lfFaceName, "黑体");
-         }},
-        {"empty name", [](FontSpec& f) { f.setName(""); },
-         [](LOGFONTA& e) {
-             std::memset(e.lfFaceName, 0, sizeof e.lfFaceName);
-             std::strcpy(e.lfFaceName, "宋体");
-         }},
-        {"31-byte name", [](FontSpec& f) { f.setName(std::string(31, 'n')); },
-         [](LOGFONTA& e) { std::memset(e.lfFaceName, 'n', 31), e.lfFaceName[31] = 0; }},
-        {"32-byte name", [](FontSpec& f) { f.setName(std::string(32, 'n')); },
-         [](LOGFONTA& e) {
-             std::memset(e.lfFaceName, 0, sizeof e.lfFaceName);
-             std::strcpy(e.lfFaceName, "宋体");
-         }},
-    };
-    for (const Case& c : cases) {
-        label.setFont(start);
-        FontSpec spec(label);
-        c.write(spec);
-        LOGFONTA expected = start;
-        c.expect(expected);
-        EXPECT_EQ(bytesOf(label.fontRecord()), bytesOf(expected)) << c.name;
-        EXPECT_EQ(label.font().size(), 60u) << c.name;
-    }
-}
-
-TEST(FontPickersFontSpec, ReadsConvertTheRecord) {
-    Shown w;
-    ASSERT_TRUE(w.ok);
-    TransLabel& label = w.window->titleLabel;
-    struct Case {
-        LONG weight, height, escapement, orientation;
-        bool bold;
-        int size, angle;
-    } cases[] = {
-        {700, -12, 0, 0, true, 9, 0}, {699, -35, 0, 0, false, 26, 0},       {900, 14, 10, 20, true, 11, 20},
-        {0, 0, 0, 0, false, 0, 0},    {400, -20, 900, 450, false, 15, 450},
-    };
-    for (const Case& c : cases) {
-        LOGFONTA lf = label.fontRecord();
-        lf.lfWeight = c.weight;
-        lf.lfHeight = c.height;
-        lf.lfEscapement = c.escapement;
-        lf.lfOrientation = c.orientation;
-        lf.lfItalic = 1;
-        lf.lfUnderline = 0;
-        lf.lfStrikeOut = 1;
-        label.setFont(lf);
-        FontSpec f(label);
-        EXPECT_EQ(f.bold(), c.bold) << c.weight;
-        EXPECT_EQ(f.size(), c.size) << c.height;
-        EXPECT_EQ(f.angle(), c.angle) << "the angle reads the orientation";
-        EXPECT_TRUE(f.italic());
-        EXPECT_FALSE(f.underline());
-        EXPECT_TRUE(f.strikeout());
-        EXPECT_EQ(f.name(), "宋体");
-    }
-}
-
-TEST(FontPickersFontSpec, LabelWithoutFontStartsFromTheDefaultGuiFont) {
-    Shown w;
-    ASSERT_TRUE(w.ok);
-    TransLabel& label = w.window->titleLabel;
-    label.setFont(std::string());
-    LOGFONTA gui{};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
-    FontSpec(label).setBold(true);
-    gui.lfWeight = 700;
-    EXPECT_EQ(bytesOf(label.fontRecord()), bytesOf(gui));
 }

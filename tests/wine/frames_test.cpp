@@ -5,6 +5,7 @@
 #include "truecolour/image_decoding_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "tests/wine/shown_card_test_win.h"
@@ -123,7 +124,7 @@ TEST_F(FramesTest, TheTextsStayOnTheCardAcrossASwitch) {
 // and the card is then what a whole repaint of it gives, pixel for pixel (a frame
 // composed over the last one rather than over what lies beneath would differ).
 TEST_F(FramesTest, ASwitchPaintsTheCardAtOnceAsAWholeRepaintWould) {
-    shown->portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
+    usePortrait(*shown, picture_files::blocksJpeg(305, 400, 16));
     const sample_cards::Card& sample = sample_cards::ironsmith();
     SetWindowTextA(shown->nameEdit.hwnd(), sample.name.c_str());
     SetWindowTextA(shown->skill1NoteEdit.hwnd(), sample.skill1Note.c_str());

@@ -1,5 +1,6 @@
 // One keystroke on the card: only the label's strip of the screen is painted again, by a
 // bounded number of paints.
+#include "tests/support/use_portrait_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/message_hooks_win.h"
 #include "tests/wine/save_test_support_win.h"
@@ -128,8 +129,7 @@ TEST(KeystrokeRepaint, PaintsOnlyTheLabelsStripWithBoundedPaints) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.portrait) {
-            w.portraitBox.setPicture(picture_files::blocksJpeg(305, 400, 16));
-            applyFrame(w);
+            usePortrait(w, picture_files::blocksJpeg(305, 400, 16));
             pump(300);
         }
         typeKey(c.edit.hwnd(), 'A');

@@ -1,6 +1,7 @@
 // An animated GIF portrait on the card: each new frame shows through the frame's
 // window, and the frame stays drawn over the parts of the portrait it covers.
 #include "app/handlers/handlers_win.h"
+#include "tests/support/use_portrait_win.h"
 #include "tests/support/jpeg_files.h"
 #include "tests/support/picture_files.h"
 #include "tests/wine/save_test_support_win.h"
@@ -24,9 +25,8 @@ TEST(PicBoxCard, AnAnimatedPortraitPlaysUnderTheFrame) {
     ShownWindow window;
     ASSERT_TRUE(window.ok);
     using picture_files::Image;
-    window->portraitBox.setPicture(
-        picture_files::gifFile({Image(61, 80, 0xFF0000), Image(61, 80, 0x0000FF)}, {0xFF0000, 0x0000FF}, 10));
-    applyFrame(*window);
+    usePortrait(*window, picture_files::gifFile({Image(61, 80, 0xFF0000), Image(61, 80, 0x0000FF)},
+                                                {0xFF0000, 0x0000FF}, 10));
     pump(100);
     const HWND canvas = window->cardCanvas.hwnd();
     // In the canvas: the middle of the portrait shows through the frame's window; a
@@ -52,8 +52,7 @@ TEST(PicBoxCard, A16000By12000PhotoShowsInThePortraitBox) {
     const std::string photo = picture_files::blocksJpeg(16000, 12000, cell);
     ShownWindow window;
     ASSERT_TRUE(window.ok);
-    window->portraitBox.setPicture(photo);
-    applyFrame(*window);
+    usePortrait(*window, photo);
     pump(200);
     ASSERT_TRUE(window->portraitBox.hasBitmap());
     EXPECT_EQ(window->portraitBox.naturalSize().width, 16000);

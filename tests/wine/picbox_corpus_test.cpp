@@ -2,6 +2,7 @@
 // PicBox and compared with an independent decoder's rendering laid over the box's
 // background; the share that matches is reported, next to the share the platform's
 // decoders (the tool's old way) reach in the same run.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(PicBoxCorpus, ShowsPicturesAsAnIndependentDecoderDoes) {
         Reference ref{width, height, refBytes.substr(8)};
         ++total;
         PicBoxHost host(0, width, height, false);
-        host.box().setPicture(file);
+        host.box().setPicture(sharedBytes(file));
         const bool ours = matches(ref, host.painted().data, buttonFace());
         DecodeRequest request;
         request.client = {width, height};

@@ -1,6 +1,7 @@
 // Damaged pictures: every truncation and many wrecked header bytes of each kind are
 // decoded and painted without a crash. Cut-short files show the background only, but
 // for JPEGs, which show what arrived once their scan data begins, and GIFs.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
@@ -70,10 +71,10 @@ TEST(PicBoxDamaged, EveryTruncationIsSafeAndShowsWhatArrived) {
     PicBoxHost host(1, 40, 30);
     for (const Sample& s : samples()) {
         SCOPED_TRACE(s.name);
-        host.box().setPicture(s.file);
+        host.box().setPicture(sharedBytes(s.file));
         ASSERT_TRUE(host.box().hasBitmap());
         for (size_t n = 0; n < s.file.size(); ++n) {
-            host.box().setPicture(s.file.substr(0, n));
+            host.box().setPicture(sharedBytes(s.file.substr(0, n)));
             const Shot shot = host.painted();
             if (n < s.nothingBelow) {
                 ASSERT_FALSE(host.box().hasBitmap()) << "cut to " << n << " bytes";
@@ -96,7 +97,7 @@ TEST(PicBoxDamaged, WreckedHeaderBytesNeverCrash) {
             for (unsigned value : {0x00u, 0xFFu, 0x80u}) {
                 std::string wrecked = s.file;
                 wrecked[at] = static_cast<char>(value);
-                host.box().setPicture(wrecked);
+                host.box().setPicture(sharedBytes(wrecked));
                 host.painted();
                 (host.box().hasBitmap() ? shown : refused) += 1;
             }

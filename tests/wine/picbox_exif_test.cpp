@@ -1,4 +1,5 @@
 // Phone photos turned by their Exif orientation show upright in the box.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
@@ -16,12 +17,12 @@ TEST(PicBoxExif, EachOrientationShowsAsThePictureStoredUpright) {
     // mirror shows. Stretched to the box (305 × 400) as a portrait is.
     const Image upright = blocks(96, 64, 32);
     PicBoxHost host(1);
-    host.box().setPicture(jpegFile(upright));
+    host.box().setPicture(sharedBytes(jpegFile(upright)));
     const Shot expected = host.painted();
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE(orientation);
-        host.box().setPicture(
-            withExif(jpegFile(storedFor(upright, orientation)), exifTiff(orientation, orientation % 2)));
+        host.box().setPicture(sharedBytes(
+            withExif(jpegFile(storedFor(upright, orientation)), exifTiff(orientation, orientation % 2))));
         ASSERT_TRUE(host.box().hasBitmap());
         EXPECT_EQ(host.box().naturalSize().width, 96);
         EXPECT_EQ(host.box().naturalSize().height, 64);

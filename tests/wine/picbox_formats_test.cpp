@@ -1,4 +1,5 @@
 // Every picture kind a PicBox knows, where it is drawn, and what it refuses.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
@@ -52,7 +53,7 @@ TEST(PicBoxFormats, EachKindIsShownAtNaturalSize) {
     PicBoxHost host(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host.box().setPicture(c.file);
+        host.box().setPicture(sharedBytes(c.file));
         ASSERT_TRUE(host.box().hasBitmap());
         EXPECT_EQ(host.box().naturalSize().width, c.expected.width);
         EXPECT_EQ(host.box().naturalSize().height, c.expected.height);
@@ -74,18 +75,29 @@ TEST(PicBoxFormats, EachKindIsShownAtNaturalSize) {
 }
 
 // A 4 × 4 red PNG.
-const std::string kRedPng(
-    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x04\x08\x02\x00"
-    "\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x47\x0C\xC4\x71\x00\xAE"
-    "\x93\x0F\xF1\xD0\x5F\x23\x9E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
-    69);
+const std::string kRedPng("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x04"
+                          "\x00\x00\x00\x04\x08\x02\x00"
+                          "\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0"
+                          "\x00\x47\x0C\xC4\x71\x00\xAE"
+                          "\x93\x0F\xF1\xD0\x5F\x23\x9E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+                          69);
 
 TEST(PicBoxFormats, AnIconMayHoldAPng) {
     Writer w;
-    w.u16(0).u16(1).u16(1).u8(4).u8(4).u8(0).u8(0).u16(1).u16(32).u32(static_cast<uint32_t>(kRedPng.size())).u32(22);
+    w.u16(0)
+        .u16(1)
+        .u16(1)
+        .u8(4)
+        .u8(4)
+        .u8(0)
+        .u8(0)
+        .u16(1)
+        .u16(32)
+        .u32(static_cast<uint32_t>(kRedPng.size()))
+        .u32(22);
     w.text(kRedPng);
     PicBoxHost host(0);
-    host.box().setPicture(w.bytes);
+    host.box().setPicture(sharedBytes(w.bytes));
     ASSERT_TRUE(host.box().hasBitmap());
     EXPECT_EQ(host.box().naturalSize().width, 4);
     const Shot shot = host.painted();
@@ -113,7 +125,7 @@ TEST(PicBoxFormats, TransparentPixelsShowTheBackgroundColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PicBoxHost host(0);
-        host.box().setPicture(c.file);
+        host.box().setPicture(sharedBytes(c.file));
         Shot shot = host.painted();
         EXPECT_EQ(shot.at(5, 5), 0xFF0000u);
         EXPECT_EQ(shot.at(35, 5), buttonFace());
@@ -131,7 +143,7 @@ TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
     Image big(400, 500, 0x2040C0);
     big.rect(300, 390, 10, 10, 0xFF0000);
     PicBoxHost natural(0);
-    natural.box().setPicture(bmp24(big));
+    natural.box().setPicture(sharedBytes(bmp24(big)));
     Shot shot = natural.painted();
     ASSERT_EQ(shot.width, 305);
     EXPECT_EQ(shot.at(302, 395), 0xFF0000u) << "a place inside the box keeps its pixel";
@@ -140,7 +152,7 @@ TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
 
     // 610 × 200 centred: shrunk by 305/610 to 305 × 100 at y 150.
     PicBoxHost centred(2);
-    centred.box().setPicture(bmp24(Image(610, 200, 0x2040C0)));
+    centred.box().setPicture(sharedBytes(bmp24(Image(610, 200, 0x2040C0))));
     shot = centred.painted();
     EXPECT_EQ(shot.at(150, 148), buttonFace());
     EXPECT_EQ(shot.at(150, 151), 0x2040C0u);
@@ -149,7 +161,7 @@ TEST(PicBoxFormats, NaturalSizeIsClippedAndCentredModeShrinksKeepingAspect) {
     EXPECT_EQ(shot.at(150, 251), buttonFace());
 
     // A smaller picture is centred as it is: 101 × 50 at (102, 175).
-    centred.box().setPicture(bmp24(quadrants(100, 50)));
+    centred.box().setPicture(sharedBytes(bmp24(quadrants(100, 50))));
     shot = centred.painted();
     EXPECT_EQ(shot.at(101, 180), buttonFace());
     EXPECT_EQ(shot.at(102, 175), 0xFF0000u);
@@ -188,9 +200,9 @@ TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
     PicBoxHost host(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host.box().setPicture(bmp); // something shown before
+        host.box().setPicture(sharedBytes(bmp)); // something shown before
         ASSERT_TRUE(host.box().hasBitmap());
-        host.box().setPicture(c.file);
+        host.box().setPicture(sharedBytes(c.file));
         EXPECT_FALSE(host.box().hasBitmap());
         EXPECT_EQ(host.box().picture(), c.file);
         const Shot shot = host.painted();
@@ -204,9 +216,9 @@ TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
 
 TEST(PicBoxFormats, AnEmptyPictureClearsTheBox) {
     PicBoxHost host(1);
-    host.box().setPicture(bmp24(quadrants()));
+    host.box().setPicture(sharedBytes(bmp24(quadrants())));
     EXPECT_NE(host.painted().at(10, 10), buttonFace());
-    host.box().setPicture("");
+    host.box().setPicture(sharedBytes(""));
     EXPECT_FALSE(host.box().hasBitmap());
     EXPECT_EQ(host.painted().at(10, 10), buttonFace());
 }
@@ -228,7 +240,7 @@ TEST(PicBoxFormats, SettingsAreClampedAndABorderNarrowsThePicture) {
     GetClientRect(host.box().hwnd(), &client);
     const int edge = GetSystemMetrics(SM_CXEDGE);
     EXPECT_EQ(client.right, 305 - 2 * edge);
-    host.box().setPicture(bmp24(Image(10, 10, 0x2040C0)));
+    host.box().setPicture(sharedBytes(bmp24(Image(10, 10, 0x2040C0))));
     const Shot shot = host.painted();
     ASSERT_EQ(shot.width, client.right);
     EXPECT_EQ(shot.at(0, 0), 0x2040C0u);
@@ -238,7 +250,7 @@ TEST(PicBoxFormats, SettingsAreClampedAndABorderNarrowsThePicture) {
 TEST(PicBoxFormats, WmPaintShowsWhatPrintClientPaintsAndItsOwnBackground) {
     PicBoxHost host(2, 305, 400, true, true);
     host.box().setBackgroundColour(RGB(10, 200, 30));
-    host.box().setPicture(pcx24(quadrants(100, 50)));
+    host.box().setPicture(sharedBytes(pcx24(quadrants(100, 50))));
     const Shot printed = host.painted();
     const Shot screen = host.onScreen();
     ASSERT_EQ(screen.width, 305);

@@ -1,4 +1,5 @@
 // An animated GIF plays while `animate` is true and rests on frame 0 otherwise.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ std::set<uint32_t> coloursSeen(PicBoxHost& host, DWORD ms) {
 
 TEST(PicBoxGif, PlaysEveryFrameWhileAnimating) {
     PicBoxHost host(0);
-    host.box().setPicture(redGreenBlue());
+    host.box().setPicture(sharedBytes(redGreenBlue()));
     ASSERT_EQ(host.box().frameCount(), 3);
     EXPECT_EQ(host.painted().at(5, 5), 0xFF0000u);
     EXPECT_EQ(coloursSeen(host, 600), (std::set<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF}));
@@ -36,7 +37,7 @@ TEST(PicBoxGif, PlaysEveryFrameWhileAnimating) {
 
 TEST(PicBoxGif, RestsOnTheFirstFrameWhenNotAnimating) {
     PicBoxHost host(0, 305, 400, false);
-    host.box().setPicture(redGreenBlue());
+    host.box().setPicture(sharedBytes(redGreenBlue()));
     EXPECT_EQ(coloursSeen(host, 300), (std::set<uint32_t>{0xFF0000}));
     host.box().setAnimate(true);
     EXPECT_GT(coloursSeen(host, 400).size(), 1u);
@@ -47,7 +48,7 @@ TEST(PicBoxGif, RestsOnTheFirstFrameWhenNotAnimating) {
 
 TEST(PicBoxGif, AStillGifHasOneFrame) {
     PicBoxHost host(0);
-    host.box().setPicture(gifFile({Image(20, 10, 0x00FF00)}, {0x00FF00}));
+    host.box().setPicture(sharedBytes(gifFile({Image(20, 10, 0x00FF00)}, {0x00FF00})));
     EXPECT_EQ(host.box().frameCount(), 1);
     EXPECT_EQ(host.painted().at(19, 9), 0x00FF00u);
 }
@@ -58,7 +59,7 @@ namespace {
 
 TEST(PicBoxGifNoColourTable, ShowsFrameZeroAndKeepsRunning) {
     PicBoxHost host(0, 20, 10);
-    host.box().setPicture(gifWithFramesWithoutColourTables());
+    host.box().setPicture(sharedBytes(gifWithFramesWithoutColourTables()));
     pump(5600); // past the first frame's 5 s, when a second frame would be drawn
     ASSERT_TRUE(host.box().hasBitmap());
     EXPECT_EQ(host.box().currentFrame(), 0);

@@ -1,4 +1,5 @@
 // JPEG portraits in a 305 × 400 box: stretched exactly, squeezed, and large photos.
+#include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
 #include "tests/support/jpeg_files.h"
@@ -12,7 +13,7 @@ namespace {
 
 TEST(PicBoxJpeg, A610By800PictureIsShownAtExactlyHalfSize) {
     PicBoxHost host(1);
-    host.box().setPicture(jpegFile(blocks(610, 800, 32)));
+    host.box().setPicture(sharedBytes(jpegFile(blocks(610, 800, 32))));
     ASSERT_TRUE(host.box().hasBitmap());
     EXPECT_EQ(host.box().decodedSize().width, 610); // twice the box: no smaller decode
     const Shot shot = host.painted();
@@ -32,16 +33,17 @@ TEST(PicBoxJpeg, A400By400PictureIsSqueezedTo305Wide) {
     img.rect(0, 0, 200, 200, 0xE00000).rect(200, 0, 200, 200, 0x0000E0);
     img.rect(0, 200, 200, 200, 0x00C000).rect(200, 200, 200, 200, 0xE0E000);
     PicBoxHost host(1);
-    host.box().setPicture(jpegFile(img));
+    host.box().setPicture(sharedBytes(jpegFile(img)));
     const Shot shot = host.painted();
     // The vertical edge moves to x 152.5; the horizontal one stays at y 200.
     const struct {
         int x, y;
         Rgb colour;
-    } probes[] = {{4, 4, 0xE00000},      {146, 194, 0xE00000}, {159, 194, 0x0000E0}, {300, 4, 0x0000E0},
+    } probes[] = {{4, 4, 0xE00000},     {146, 194, 0xE00000}, {159, 194, 0x0000E0}, {300, 4, 0x0000E0},
                   {146, 206, 0x00C000}, {159, 206, 0xE0E000}, {302, 397, 0xE0E000}, {2, 397, 0x00C000}};
     for (const auto& p : probes) {
-        EXPECT_TRUE(closeTo(shot.at(p.x, p.y), p.colour)) << p.x << "," << p.y << std::hex << " " << shot.at(p.x, p.y);
+        EXPECT_TRUE(closeTo(shot.at(p.x, p.y), p.colour))
+            << p.x << "," << p.y << std::hex << " " << shot.at(p.x, p.y);
     }
 }
 
@@ -50,7 +52,7 @@ TEST(PicBoxJpeg, ALargePhotoIsDecodedSmallerWhenShrunkAndWholeAtNaturalSize) {
     {
         PicBoxHost host(1);
         const DWORD start = GetTickCount();
-        host.box().setPicture(file);
+        host.box().setPicture(sharedBytes(file));
         const Shot shot = host.painted();
         const DWORD took = GetTickCount() - start;
         std::printf("8000x6000 JPEG stretched into 305x400: decoded %dx%d, shown in %lu ms\n",
@@ -77,7 +79,7 @@ TEST(PicBoxJpeg, ALargePhotoIsDecodedSmallerWhenShrunkAndWholeAtNaturalSize) {
     }
     PicBoxHost natural(0);
     const DWORD start = GetTickCount();
-    natural.box().setPicture(file);
+    natural.box().setPicture(sharedBytes(file));
     natural.painted();
     std::printf("8000x6000 JPEG at natural size: shown in %lu ms\n",
                 static_cast<unsigned long>(GetTickCount() - start));

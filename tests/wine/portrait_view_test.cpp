@@ -65,8 +65,7 @@ protected:
         w.skill1NameEdit.setText(card.skill1Name);
         w.skill1NoteEdit.setText(card.skill1Note);
         onOffsetSpin(w, OffsetPair::Title, 1);
-        w.portraitBox.setPicture(positionPicture());
-        applyFrame(w);
+        usePortrait(w, positionPicture());
         pumpLoop(300);
     }
     void TearDown() override {
@@ -106,8 +105,7 @@ protected:
     // How many pixels of the card on screen differ from the card rendered at the screen's
     // size from the model read back from the window.
     int differencesFromTheScreensRender(const Pixels& screen) {
-        const CardPixels rendered =
-            renderCard(readCardModel(*shown), kScreenCard, GetSysColor(COLOR_BTNFACE));
+        const CardPixels rendered = testing_support::renderAsScreen(*shown);
         EXPECT_EQ(rendered.width, screen.width);
         EXPECT_EQ(rendered.height, screen.height);
         if (rendered.width != screen.width || rendered.height != screen.height) {
@@ -121,6 +119,8 @@ protected:
         }
         return differ;
     }
+    // The card's framing of its portrait.
+    const PictureView& view() { return shown->document.card().portrait.view; }
     ShownMainWindow shown;
 };
 
@@ -163,7 +163,7 @@ TEST_F(PortraitViewTest, OneWheelNotchZoomsAboutThePointer) {
     const Pixels before = card();
     expectShows(before, PictureView{}, "stretched");
     wheel(150, 100, 1);
-    const PictureView v = shown->portraitBox.view();
+    const PictureView v = view();
     ASSERT_FALSE(v.stretched);
     EXPECT_DOUBLE_EQ(v.scale, 0.5 * 1.1);
     // The point under the pointer stays; the others move away from it by a tenth.
@@ -178,11 +178,11 @@ TEST_F(PortraitViewTest, OneWheelNotchZoomsAboutThePointer) {
 
 TEST_F(PortraitViewTest, ADragPansAndStopsAtTheEdges) {
     wheel(150, 200, 3);
-    const PictureView zoomed = shown->portraitBox.view();
+    const PictureView zoomed = view();
     const Pixels before = card();
     // Starting on a text label: the labels pass the drag to the card.
     dragOn(shown->skill1NoteLabel.hwnd(), {kBoxX + 200, 380}, -40, -24);
-    PictureView v = shown->portraitBox.view();
+    PictureView v = view();
     EXPECT_DOUBLE_EQ(v.scale, zoomed.scale);
     EXPECT_DOUBLE_EQ(v.left, zoomed.left - 40);
     EXPECT_DOUBLE_EQ(v.top, zoomed.top - 24);
@@ -192,25 +192,25 @@ TEST_F(PortraitViewTest, ADragPansAndStopsAtTheEdges) {
 
     // Far past the top-left edge: the picture's corner stops at the box's.
     dragOn(canvas(), {kBoxX + 100, kBoxY + 100}, 400, 400);
-    v = shown->portraitBox.view();
+    v = view();
     EXPECT_DOUBLE_EQ(v.left, 0);
     EXPECT_DOUBLE_EQ(v.top, 0);
     expectShows(card(), v, "at the corner");
 
     // A press on the frame below the picture grabs nothing.
     dragOn(canvas(), {kBoxX + 150, 475}, -60, -60);
-    EXPECT_DOUBLE_EQ(shown->portraitBox.view().left, 0);
-    EXPECT_DOUBLE_EQ(shown->portraitBox.view().top, 0);
+    EXPECT_DOUBLE_EQ(view().left, 0);
+    EXPECT_DOUBLE_EQ(view().top, 0);
 }
 
 TEST_F(PortraitViewTest, ADoubleClickOrTheMenusRestoreGivesTheStretchBack) {
     const Pixels stretched = card();
     wheel(100, 100, 2);
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 30, -20);
-    ASSERT_FALSE(shown->portraitBox.view().stretched);
+    ASSERT_FALSE(view().stretched);
     PostMessageA(shown->nameLabel.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
     pumpLoop();
-    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    EXPECT_TRUE(view().stretched);
     const Pixels restored = card();
     int differ = 0;
     for (size_t i = 0; i < restored.data.size(); ++i) {
@@ -219,63 +219,62 @@ TEST_F(PortraitViewTest, ADoubleClickOrTheMenusRestoreGivesTheStretchBack) {
     EXPECT_EQ(differ, 0);
 
     zoomPortrait(*shown, kZoomStep);
-    EXPECT_DOUBLE_EQ(shown->portraitBox.view().scale, 0.55);
+    EXPECT_DOUBLE_EQ(view().scale, 0.55);
     restorePortrait(*shown);
-    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    EXPECT_TRUE(view().stretched);
 }
 
 TEST_F(PortraitViewTest, FramesKeepTheViewAndANewPictureStartsStretched) {
     wheel(100, 100, 2);
-    const PictureView v = shown->portraitBox.view();
+    const PictureView v = view();
     shown->campCombo.setSelectionIndex(2);
     applyFrame(*shown);
     shown->titleEdit.setText("另一个称号");
     pumpLoop(200);
-    EXPECT_DOUBLE_EQ(shown->portraitBox.view().scale, v.scale);
-    EXPECT_DOUBLE_EQ(shown->portraitBox.view().left, v.left);
+    EXPECT_DOUBLE_EQ(view().scale, v.scale);
+    EXPECT_DOUBLE_EQ(view().left, v.left);
     expectShows(card(), v, "after a frame change");
-    shown->portraitBox.setPicture(positionPicture());
-    EXPECT_TRUE(shown->portraitBox.view().stretched);
-    EXPECT_TRUE(shown->portraitBox.replacePicture(positionPicture()));
+    usePortrait(*shown, positionPicture());
+    EXPECT_TRUE(view().stretched);
+    usePortrait(*shown, positionPicture());
     wheel(100, 100, 1);
-    EXPECT_TRUE(shown->portraitBox.replacePicture(positionPicture()));
-    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    ASSERT_FALSE(view().stretched);
+    usePortrait(*shown, positionPicture());
+    EXPECT_TRUE(view().stretched);
 }
 
 TEST_F(PortraitViewTest, WithoutAPictureTheWheelAndDragChangeNothing) {
-    shown->portraitBox.setPicture("");
+    usePortrait(*shown, "");
     wheel(100, 100, 1);
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 30, -20);
-    EXPECT_TRUE(shown->portraitBox.view().stretched);
+    EXPECT_TRUE(view().stretched);
 }
 
 TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
     // A photo wider than the box, decoded smaller than its own size.
-    shown->portraitBox.setPicture(picture_files::jpegFileOf(1300, 900, [](int x, int y) {
+    usePortrait(*shown, picture_files::jpegFileOf(1300, 900, [](int x, int y) {
         return static_cast<picture_files::Rgb>((x * 255 / 1300) << 16 | (y * 255 / 900) << 8 |
                                                (((x / 7) ^ (y / 5)) & 0x7F));
     }));
-    applyFrame(*shown);
     pumpLoop(300);
     wheel(200, 150, 3);
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 25, -17);
     wheel(80, 300, -1);
-    ASSERT_FALSE(shown->portraitBox.view().stretched);
+    ASSERT_FALSE(view().stretched);
     EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
     // At print size the same part of the picture fills the box.
-    const CardModel model = readCardModel(*shown);
-    EXPECT_FALSE(model.placement.whole());
-    EXPECT_GT(model.placement.left, 0);
+    const PictureRegion placement = viewRegion(view(), shown->portraitBox.naturalSize(), {305, 400});
+    EXPECT_FALSE(placement.whole());
+    EXPECT_GT(placement.left, 0);
 }
 
 TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
     // Twice-pixel squares of black and white, on a photo eight times the box: decoded for
     // the stretch (a quarter of its size), they average to grey.
     const PictureSize photo{2440, 3200};
-    shown->portraitBox.setPicture(picture_files::jpegFileOf(photo.width, photo.height, [](int x, int y) {
+    usePortrait(*shown, picture_files::jpegFileOf(photo.width, photo.height, [](int x, int y) {
         return static_cast<picture_files::Rgb>(((x / 2 + y / 2) & 1) ? 0xFFFFFF : 0x000000);
     }));
-    applyFrame(*shown);
     pumpLoop(300);
     ASSERT_LT(shown->portraitBox.decodedSize().width, photo.width);
 
@@ -303,7 +302,7 @@ TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
     EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
 
     // A new picture starts again from the decode its stretch needs.
-    shown->portraitBox.setPicture(shown->portraitBox.picture());
+    usePortrait(*shown, shown->portraitBox.picture());
     EXPECT_LT(shown->portraitBox.decodedSize().width, photo.width);
 }
 

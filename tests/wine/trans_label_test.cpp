@@ -52,7 +52,7 @@ int inkBands(const Pixels& p, uint32_t background) {
 // The line height (character height) of the font a label draws with.
 int lineHeight(const TransLabel& label) {
     HDC dc = GetDC(label.hwnd());
-    const LOGFONTA lf = label.fontRecord();
+    const LOGFONTA lf = testing_support::fontOf(label);
     gdi::Font font(CreateFontIndirectA(&lf));
     TEXTMETRICA tm{};
     {
@@ -84,10 +84,24 @@ protected:
     void TearDown() override { DestroyWindow(stage); }
 
     TransLabel& add(int x, int y, int w, int h, int hAlign = 0, int vAlign = 1, bool wrap = false,
-                    COLORREF colour = RGB(255, 255, 255), int height = 20) {
+                    COLORREF colour = RGB(255, 255, 255), int height = 20, int effect = 0) {
         labels.push_back(std::make_unique<TransLabel>());
         TransLabel& label = *labels.back();
-        label.create({stage, x, y, w, h, "宋体", height, 700, colour, hAlign, vAlign, wrap});
+        LOGFONTA lf{};
+        lf.lfHeight = -height;
+        lf.lfWeight = 700;
+        lf.lfCharSet = GB2312_CHARSET;
+        lstrcpynA(lf.lfFaceName, "宋体", LF_FACESIZE);
+        TransLabel::Args a;
+        a.parent = stage;
+        a.place = {x, y, w, h};
+        a.font = recordOf(lf);
+        a.textColour = colour;
+        a.effect = effect;
+        a.horizontalAlignment = hAlign;
+        a.verticalAlignment = vAlign;
+        a.wordWrap = wrap;
+        label.create(a);
         return label;
     }
     Pixels show(TransLabel& label, const std::string& text) {
@@ -202,19 +216,17 @@ TEST_F(TransLabelTest, LineBreakStartsALineOnlyWhenWrapping) {
 }
 
 TEST_F(TransLabelTest, EffectsDrawACopyFirst) {
-    TransLabel& label = add(10, 10, 200, 40, 0, 1, false, RGB(255, 0, 0));
-    label.setEffect(3);
+    TransLabel& label = add(10, 10, 200, 40, 0, 1, false, RGB(255, 0, 0), 20, 3);
     Pixels p = show(label, "H");
     int black = 0;
     for (uint32_t px : p.data) {
         black += px == 0;
     }
     EXPECT_GT(black, 5) << "effect 3 is a black copy 2 pixels down and right";
-    label.setEffect(99);
-    EXPECT_EQ(label.effect(), 3);
-    label.setEffect(-1);
-    EXPECT_EQ(label.effect(), 0);
-    Pixels none = show(label, "H");
+    EXPECT_EQ(add(10, 60, 200, 40, 0, 1, false, RGB(255, 0, 0), 20, 99).effect(), 3);
+    TransLabel& plain = add(10, 110, 200, 40, 0, 1, false, RGB(255, 0, 0), 20, -1);
+    EXPECT_EQ(plain.effect(), 0);
+    Pixels none = show(plain, "H");
     for (uint32_t px : none.data) {
         EXPECT_NE(px, 0u);
     }
@@ -229,10 +241,8 @@ TEST_F(TransLabelTest, EmptyingTheTextRestoresWhatIsBeneath) {
 }
 
 TEST_F(TransLabelTest, SettingsAreClamped) {
-    TransLabel& label = add(10, 10, 50, 20);
-    label.setHorizontalAlignment(7);
+    TransLabel& label = add(10, 10, 50, 20, 7, -4);
     EXPECT_EQ(label.horizontalAlignment(), 2);
-    label.setVerticalAlignment(-4);
     EXPECT_EQ(label.verticalAlignment(), 0);
     label.setLeft(40000);
     EXPECT_EQ(label.left(), 32627);

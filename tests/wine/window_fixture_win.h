@@ -3,10 +3,15 @@
 
 #include <windows.h>
 
+#include "app/handlers/handlers_win.h"
 #include "app/main_window_win.h"
+#include "card/render/card_renderer_win.h"
+#include "tests/support/use_portrait_win.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -79,7 +84,34 @@ inline Pixels readWindow(HWND w) {
     return p;
 }
 
-inline uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+inline uint32_t rgb(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// A label's font record as a LOGFONT; the default GUI font's when it has none.
+inline LOGFONTA fontOf(const TransLabel& label) {
+    LOGFONTA lf{};
+    if (label.font().size() == sizeof lf) {
+        memcpy(&lf, label.font().data(), sizeof lf);
+    } else {
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    }
+    return lf;
+}
+
+// The 60 bytes of a LOGFONT, as a label's font setting holds them.
+inline std::string recordOf(const LOGFONTA& lf) {
+    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
+}
+
+// The card drawn by the renderer as the screen shows it: at the screen's size, over the
+// window's background, the portrait decoded as the screen decoded it.
+inline CardPixels renderAsScreen(MainWindow& w) {
+    RenderOptions options;
+    options.over = GetSysColor(COLOR_BTNFACE);
+    options.screenDecodeAtLeast = w.portraitBox.decodedAtLeast();
+    return renderCard(w.document.card(), kScreenCard, options);
+}
 
 // A built MainWindow, shown at its place and painted.
 struct ShownMainWindow {
