@@ -5,7 +5,7 @@
 #   tools/fuzz.sh --short         20 s per target with a fixed seed (make test: the same
 #                                 inputs on every run, so new finds come from the long runs)
 #   tools/fuzz.sh --time N [name...]  N s per target; only the named targets (fuzz_pcx_decoder, ...)
-# A fuzz file names the portable sources it needs in one comment line:
+# A fuzz file names the portable sources it needs in comment lines (one or more):
 #   // sources: pictures/decoders/pcx_decoder.cpp pictures/picture_format.cpp
 # Seeds come from tests/fuzz/corpus/<target>/ (never written); what the fuzzer learns goes
 # to build/fuzz/corpus/<target>/, crashes to build/fuzz/crashes/<target>/. Exits non-zero
@@ -64,7 +64,7 @@ for src in "$root"/tests/fuzz/fuzz_*.cpp; do
   stale=
   if [ ! -x "$out/$name" ] ||
      [ -n "$(find "$src" "${sources[@]}" -newer "$out/$name" -print -quit)" ] ||
-     [ -n "$(find "$root/base" "$root/pictures" "$root/card" "$root/truecolour" "$root/tests/support" -name '*.h' \
+     [ -n "$(find "$root/base" "$root/pictures" "$root/card" "$root/truecolour" "$root/batch" "$root/tests/support" -name '*.h' \
              -newer "$out/$name" -print -quit 2>/dev/null)" ]; then
     stale=1
   fi

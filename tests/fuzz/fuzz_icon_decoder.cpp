@@ -1,7 +1,7 @@
 // Our ICO/CUR decoder over any bytes: the choice of image and its DIB; it may refuse,
 // never read or write out of bounds.
 // sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp
-// pictures/decoders/icon_decoder.cpp
+// sources: pictures/decoders/icon_decoder.cpp
 #include "pictures/decoders/icon_decoder.h"
 
 #include <cstdint>

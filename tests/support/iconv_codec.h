@@ -1,5 +1,7 @@
-// The program's code page for the native tests and fuzzers, through iconv: GB18030's
-// two-byte part is GBK, with the same user-defined area as Windows' code page 936.
+// The program's codec for native tests and fuzzers, through glibc's iconv: GB18030's
+// two-byte part is GBK with the user-defined area mapped as code page 936 maps it; its
+// four-byte forms are not GBK and count as failures both ways. One thread at a time: the
+// two conversion descriptors are opened once and kept.
 #pragma once
 
 #include "base/text_codec.h"
@@ -7,25 +9,43 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <string>
 
 class IconvCodec : public TextCodec {
 public:
+    IconvCodec() : toUtf8_(iconv_open("UTF-8", "GB18030")), fromUtf8_(iconv_open("GB18030", "UTF-8")) {}
+    ~IconvCodec() override {
+        for (iconv_t cd : {toUtf8_, fromUtf8_}) {
+            if (cd != kNone) {
+                iconv_close(cd);
+            }
+        }
+    }
+    IconvCodec(const IconvCodec&) = delete;
+    IconvCodec& operator=(const IconvCodec&) = delete;
+
     std::optional<std::string> toUtf8(std::string_view gbk) const override {
-        return convert("GB18030", "UTF-8", gbk, false);
+        if (hasFourByteForm(gbk)) {
+            return std::nullopt;
+        }
+        return convert(toUtf8_, gbk);
     }
     std::optional<std::string> fromUtf8(std::string_view utf8) const override {
-        return convert("UTF-8", "GB18030", utf8, true);
+        std::optional<std::string> out = convert(fromUtf8_, utf8);
+        if (out && hasFourByteForm(*out)) {
+            return std::nullopt;
+        }
+        return out;
     }
 
 private:
-    // GB18030's four-byte forms are not GBK: a result holding one is refused.
-    static bool fourByteForm(const std::string& gb) {
-        for (size_t i = 0; i + 1 < gb.size(); ++i) {
-            const auto lead = static_cast<unsigned char>(gb[i]);
-            if (lead >= 0x81) {
-                const auto next = static_cast<unsigned char>(gb[i + 1]);
-                if (next >= 0x30 && next <= 0x39) {
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    // A lead byte followed by a digit starts a four-byte GB18030 sequence.
+    static bool hasFourByteForm(std::string_view text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+                const auto next = static_cast<unsigned char>(text[i + 1]);
+                if (next >= '0' && next <= '9') {
                     return true;
                 }
                 ++i;
@@ -33,26 +53,37 @@ private:
         }
         return false;
     }
-    static std::optional<std::string> convert(const char* from, const char* to, std::string_view in,
-                                              bool toGbk) {
-        iconv_t cd = iconv_open(to, from);
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
+
+    static std::optional<std::string> convert(iconv_t cd, std::string_view in) {
+        if (cd == kNone) {
             return std::nullopt;
         }
-        std::string out(in.size() * 4 + 16, '\0');
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        char* dst = out.data();
-        size_t dstLeft = out.size();
-        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        iconv_close(cd);
-        if (r == static_cast<size_t>(-1) || srcLeft != 0) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start
+        std::string out(in.size() * 2 + 16, '\0');
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        char* outPtr = out.data();
+        size_t outLeft = out.size();
+        bool ok = true;
+        while (inLeft > 0) {
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+                continue;
+            }
+            if (errno != E2BIG) {
+                ok = false;
+                break;
+            }
+            const size_t used = out.size() - outLeft;
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        if (!ok) {
             return std::nullopt;
         }
-        out.resize(out.size() - dstLeft);
-        if (toGbk && fourByteForm(out)) {
-            return std::nullopt;
-        }
+        out.resize(out.size() - outLeft);
         return out;
     }
+
+    iconv_t toUtf8_, fromUtf8_;
 };

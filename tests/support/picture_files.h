@@ -37,6 +37,11 @@ inline unsigned green(Rgb c) {
 inline unsigned blue(Rgb c) {
     return c & 0xFF;
 }
+// Each channel within tolerance of the wanted one, as lossy files and renderers give back.
+inline bool nearColour(Rgb got, Rgb want, unsigned tolerance) {
+    auto close = [&](unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= tolerance; };
+    return close(red(got), red(want)) && close(green(got), green(want)) && close(blue(got), blue(want));
+}
 
 // A picture as a function of (x, y).
 struct Image {

@@ -5,6 +5,7 @@
 #include "card/model/card_model.h"
 #include "card/encode/export_format.h"
 #include "card/render/resample.h"
+#include "tests/support/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -134,15 +135,7 @@ TEST(CardEncoders, JpegIsQuality95WithoutChromaSubsampling) {
                            back.allocator()));
     ASSERT_EQ(back.width(), 741);
     ASSERT_EQ(back.height(), 1039);
-    auto near = [](uint32_t got, uint32_t want) {
-        for (int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
-                4) {
-                return false;
-            }
-        }
-        return true;
-    };
+    auto near = [](uint32_t got, uint32_t want) { return picture_files::nearColour(got, want, 4); };
     EXPECT_TRUE(near(back.at(100, 100), 0xFFFFFF));
     EXPECT_TRUE(near(back.at(600, 100), 0xC02010));
     EXPECT_TRUE(near(back.at(600, 900), 0x2080F0));
