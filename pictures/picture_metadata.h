@@ -30,7 +30,8 @@
 // - a part cut short by the end of the file is the last one, kept as far as it goes when
 //   its kind stays, so a decoder reads the same bytes up to the same end as before;
 // - in a JPEG, bytes between segments that are no marker are passed over as libjpeg
-//   passes over them, and left out;
+//   passes over them, and left out, as is a segment's marker and length when the length
+//   is below two (libjpeg reads on after it);
 // - in a GIF, what is no block ends the file there, and so does a PNG's last few bytes
 //   when they are too few to name a chunk;
 // - a PNG without its whole signature, or a GIF whose header and global colour table are
