@@ -3,6 +3,8 @@
 #include "app/resource_ids.h"
 #include "app/site_urls_win.h"
 #include "app/update_check_win.h"
+#include "winapi/app_data_win.h"
+#include "app/handlers/card_files_win.h"
 #include "app/handlers/card_menu_win.h"
 #include "card/model/card_layout.h"
 #include "app/handlers/handlers_win.h"
@@ -12,6 +14,7 @@
 #include <commctrl.h>
 
 #include <map>
+#include <utility>
 
 const char* const MainWindow::kTitle = "Tarvok卡牌DIY工具 v1.0";
 
@@ -22,6 +25,7 @@ MainWindow* current = nullptr;
 // The frames are prepared well after the first paints, one per tick, so that typing in
 // the meantime waits for one frame's work at most.
 constexpr UINT_PTR kPrepareFramesTimer = 1;
+constexpr UINT_PTR kRecoveryTimer = 2;
 constexpr UINT kPrepareFramesAfterMs = 300;
 constexpr UINT kPrepareFramesEveryMs = 50;
 
@@ -103,7 +107,7 @@ bool MainWindow::build() {
     return true;
 }
 
-bool MainWindow::load() {
+bool MainWindow::load(const std::wstring& cardToOpen) {
     if (!build()) {
         return false;
     }
@@ -114,7 +118,20 @@ bool MainWindow::load() {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetFocus(titleEdit.hwnd());
     prepareFramesWhenIdle();
+    if (!cardToOpen.empty()) {
+        cardToOpen_ = cardToOpen;
+        PostMessageA(hwnd_, WM_APP_OPEN_GIVEN_CARD, 0, 0);
+    }
+    recovery_ = std::make_unique<RecoveryWriter>(appDataFolder());
+    SetTimer(hwnd_, kRecoveryTimer, RecoveryWriter::kOfferEveryMs, nullptr);
     return true;
+}
+
+void MainWindow::offerToRecovery() {
+    if (recovery_ && document.revision() != offeredRevision_) {
+        offeredRevision_ = document.revision();
+        recovery_->offer(document.card(), offeredRevision_);
+    }
 }
 
 void MainWindow::prepareFramesWhenIdle() {
@@ -276,14 +293,16 @@ void MainWindow::moveFocus(bool backwards) {
     }
 }
 
-// The card's shortcuts: Shift+F10 and the Menu key open its menu, Ctrl+Shift+C copies it.
+// The card's shortcuts: Shift+F10 and the Menu key open its menu, Ctrl+Shift+C copies it,
+// Ctrl+O opens a card file, Ctrl+S saves the card, Ctrl+Shift+S saves it as another file.
 // Their key-up goes too, so that no control acts on it (an edit box would open its own menu).
 bool MainWindow::cardShortcut(const MSG& msg) {
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    // Every message of the window passes here: the modifiers are read only for the three
-    // keys that need them, as each read is a request to Wine's server.
-    if ((!down && !up) || (msg.wParam != VK_APPS && msg.wParam != VK_F10 && msg.wParam != 'C')) {
+    // Every message of the window passes here: the modifiers are read only for the keys
+    // that need them, as each read is a request to Wine's server.
+    if ((!down && !up) ||
+        (msg.wParam != VK_APPS && msg.wParam != VK_F10 && msg.wParam != 'C' && msg.wParam != 'O' && msg.wParam != 'S')) {
         return false;
     }
     const bool shift = !noModifier(VK_SHIFT), control = !noModifier(VK_CONTROL), alt = !noModifier(VK_MENU);
@@ -295,9 +314,25 @@ bool MainWindow::cardShortcut(const MSG& msg) {
         }
         return true;
     }
-    if (msg.wParam == 'C' && shift && control && !alt && msg.message == WM_KEYDOWN) {
-        if (!(msg.lParam & (1 << 30))) {
+    if (!control || alt || msg.message != WM_KEYDOWN) {
+        return false;
+    }
+    const bool first = !(msg.lParam & (1 << 30)); // not a key held down and repeating
+    if (msg.wParam == 'C' && shift) {
+        if (first) {
             copyCardImage(*this);
+        }
+        return true;
+    }
+    if (msg.wParam == 'O' && !shift) {
+        if (first) {
+            openCardFromDialog(*this);
+        }
+        return true;
+    }
+    if (msg.wParam == 'S') {
+        if (first) {
+            shift ? saveCardAs(*this) : saveCard(*this);
         }
         return true;
     }
@@ -476,6 +511,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return WindowBase::handleMessage(message, wParam, lParam);
     }
     case WM_TIMER:
+        if (wParam == kRecoveryTimer) {
+            offerToRecovery();
+            return 0;
+        }
         if (wParam == kPrepareFramesTimer) {
             if (prepareNextFrame(*this)) {
                 SetTimer(hwnd_, kPrepareFramesTimer, kPrepareFramesEveryMs, nullptr);
@@ -495,7 +534,17 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd_);
         return 0;
+    case WM_APP_OPEN_GIVEN_CARD:
+        if (!cardToOpen_.empty()) {
+            openCardFile(*this, std::exchange(cardToOpen_, std::wstring()));
+        }
+        return 0;
     case WM_DESTROY:
+        // The card as it is at the end goes to the recovery file before the window does.
+        if (recovery_) {
+            KillTimer(hwnd_, kRecoveryTimer);
+            recovery_->finish(document.card(), document.revision());
+        }
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "app/card_views_win.h"
+#include "app/recovery_win.h"
 #include "card/model/card_document.h"
 #include "controls/controls_win.h"
 #include "controls/picbox_win.h"
 #include "controls/trans_label_win.h"
+
+#include <memory>
+#include <string>
 
 class MainWindow : public WindowBase {
 public:
@@ -14,8 +18,9 @@ public:
     static const char* const kTitle;
 
     // Builds the window hidden with every control, runs the created handler, then shows
-    // it unless the handler ended the program. False when the window cannot be created.
-    bool load();
+    // it unless the handler ended the program; then opens cardToOpen, when given, and
+    // starts keeping the card in the recovery file. False when the window cannot be created.
+    bool load(const std::wstring& cardToOpen = {});
     // Builds the window and its controls without the created handler (for tests).
     bool build();
     // Prepares the frames not shown yet, one at a time, whenever the window has nothing
@@ -34,6 +39,8 @@ public:
     // The card being edited: every handler changes it, and the controls show it.
     CardDocument document;
     CardViews views{*this};
+    // The card file the card was last opened from or saved to; empty for none.
+    std::wstring cardFile;
 
     // The controls of one part of the card.
     EditBox& editOf(CardField field);
@@ -104,6 +111,12 @@ private:
     // The focus, kept while the window is inactive or minimised and given back after.
     void rememberFocus();
     void restoreFocus();
+
+    // Keeps the card in the recovery file while it changes; null before load().
+    void offerToRecovery();
+    std::unique_ptr<RecoveryWriter> recovery_;
+    uint64_t offeredRevision_ = 0;
+    std::wstring cardToOpen_;
 
     // A camp or health choice whose event is posted and has not run yet.
     bool frameChoicePending_ = false;

@@ -20,6 +20,8 @@ enum : UINT {
     WM_APP_COMBO_SELECTED = WM_APP + 1,
     // The top-level window's own: give the focus back to the control that had it.
     WM_APP_RESTORE_FOCUS = WM_APP + 2,
+    // The top-level window's own: open the card file it was given, once it is shown.
+    WM_APP_OPEN_GIVEN_CARD = WM_APP + 3,
 };
 
 class EditBox {

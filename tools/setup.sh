@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xdotool xclip imagemagick x11-utils gifsicle icoutils
   locales fonts-noto-cjk fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-wine
   googletest nasm dpkg-dev python3 python3-pil python3-numpy libstb-dev nlohmann-json3-dev
-  zlib1g-dev libz-mingw-w64-dev poppler-utils pngcheck
+  zlib1g-dev libz-mingw-w64-dev poppler-utils pngcheck python3-xlib
 )
 
 need_root() {

@@ -10,6 +10,10 @@
 #include "card/encode/export_format.h"
 #include "winapi/clipboard_win.h"
 #include "winapi/file_io_win.h"
+#include "app/handlers/card_files_win.h"
+#include "batch/output_names.h"
+#include "base/gbk_paths.h"
+#include "winapi/file_dialog_win.h"
 #include "app/handlers/portrait_view_win.h"
 #include "app/handlers/portrait_win.h"
 #include "winapi/gdiplus_win.h"
@@ -23,11 +27,38 @@
 
 namespace {
 
-enum MenuCommand : UINT { kExportPrint = 1, kExportPrint2x, kCopy, kPaste, kRestore, kZoomIn, kZoomOut };
+enum MenuCommand : UINT {
+    kExportPrint = 1,
+    kExportPrint2x,
+    kCopy,
+    kPaste,
+    kRestore,
+    kZoomIn,
+    kZoomOut,
+    kOpenCard,
+    kSaveCard,
+    kSaveCardAs,
+    kRestoreLastRun,
+    kRecentCard, // and the four after it
+};
 
-// The export dialog remembers its last file and format while the program runs.
+// A submenu of the recent card files, numbered; null when there are none.
+HMENU recentCardsMenu() {
+    const std::vector<std::wstring> recent = recentCardFiles();
+    if (recent.empty()) {
+        return nullptr;
+    }
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 0; i < recent.size() && menu; ++i) {
+        const std::wstring item = L"&" + std::to_wstring(i + 1) + L" " + recent[i];
+        AppendMenuW(menu, MF_STRING, kRecentCard + i, item.c_str());
+    }
+    return menu;
+}
+
+// The export dialog remembers its last folder and format while the program runs.
 struct ExportDialogState {
-    std::string fileName;
+    std::string folder;
     DWORD filterIndex = 1;
 };
 ExportDialogState& exportDialogState() {
@@ -43,33 +74,39 @@ void reportFailure(MainWindow& window, const std::string& text, const char* titl
     MessageBoxA(ownerOf(window), text.c_str(), title, MB_OK | MB_ICONERROR);
 }
 
-bool isAnsiLeadByte(unsigned char byte) {
-    return IsDBCSLeadByte(byte) != FALSE;
+// The export dialog's title: the words of the menu item that opened it.
+const char* exportTitle(CardSize size) {
+    return size == kPrint2xCard ? "导出超清图片 (1482×2078)" : "导出高清图片 (741×1039)";
+}
+
+// The name the export dialog proposes: the hero's name, else 卡牌, in the last folder used.
+std::string proposedExportName(MainWindow& window) {
+    const std::string name = safeFileName(window.document.card().text(CardField::Name));
+    const std::string& folder = exportDialogState().folder;
+    return (folder.empty() ? std::string() : folder + "\\") + (name.empty() ? "卡牌" : name);
 }
 
 // The chosen path and format, or false when the user cancelled.
-bool askExportFile(MainWindow& window, std::string& path, ExportFormat& format) {
+bool askExportFile(MainWindow& window, CardSize size, std::string& path, ExportFormat& format) {
     ExportDialogState& state = exportDialogState();
-    const std::string filter = buildDialogFilter(kExportFilter, isAnsiLeadByte);
-    std::vector<char> file(32768, '\0');
-    std::copy_n(state.fileName.begin(), std::min(state.fileName.size(), file.size() - 1), file.begin());
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = ownerOf(window);
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = state.filterIndex;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameA(&ofn)) {
+    FileDialogRequest<char> request;
+    request.owner = ownerOf(window);
+    request.save = true;
+    request.title = exportTitle(size);
+    request.filter = buildDialogFilter(kExportFilter);
+    request.filterIndex = state.filterIndex;
+    request.fileName = proposedExportName(window);
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    const FileDialogAnswer<char> answer = runFileDialog(request);
+    if (!answer.accepted) {
         return false;
     }
-    state.fileName = file.data();
-    state.filterIndex = ofn.nFilterIndex;
-    format = exportFormatOfFilter(ofn.nFilterIndex);
-    path = exportFileName(state.fileName, format);
+    state.filterIndex = answer.filterIndex;
+    state.folder = folderOf(answer.fileName);
+    format = exportFormatOfFilter(answer.filterIndex);
+    path = exportFileName(answer.fileName, format);
     // The dialog asked about the name as typed; a name it never saw is asked about here.
-    if (path != state.fileName && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (path != answer.fileName && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         const std::string question = path + " 已存在。\r\n要替换它吗？";
         if (MessageBoxA(ownerOf(window), question.c_str(), "确认另存为", MB_YESNO | MB_ICONWARNING) !=
             IDYES) {
@@ -108,6 +145,17 @@ void showCardMenu(MainWindow& window, POINT screen) {
     AppendMenuA(menu, MF_STRING | picture, kRestore, "还原图片");
     AppendMenuA(menu, MF_STRING | picture, kZoomIn, "放大");
     AppendMenuA(menu, MF_STRING | picture, kZoomOut, "缩小");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kOpenCard, "打开卡牌…\tCtrl+O");
+    AppendMenuA(menu, MF_STRING, kSaveCard, "保存卡牌\tCtrl+S");
+    AppendMenuA(menu, MF_STRING, kSaveCardAs, "卡牌另存为…\tCtrl+Shift+S");
+    if (HMENU recent = recentCardsMenu()) { // the menu owns it from here and destroys it with itself
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "最近的卡牌");
+    } else {
+        AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, "最近的卡牌");
+    }
+    AppendMenuA(menu, MF_STRING | (lastRunsCardExists() ? MF_ENABLED : MF_GRAYED), kRestoreLastRun,
+                "恢复上次的卡牌");
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          screen.x, screen.y, 0, window.hwnd(), nullptr));
     DestroyMenu(menu);
@@ -133,7 +181,22 @@ void showCardMenu(MainWindow& window, POINT screen) {
     case kZoomOut:
         zoomPortrait(window, 1 / kZoomStep);
         break;
+    case kOpenCard:
+        openCardFromDialog(window);
+        break;
+    case kSaveCard:
+        saveCard(window);
+        break;
+    case kSaveCardAs:
+        saveCardAs(window);
+        break;
+    case kRestoreLastRun:
+        restoreLastRunsCard(window);
+        break;
     default:
+        if (chosen >= kRecentCard && chosen < kRecentCard + 5) {
+            openRecentCard(window, chosen - kRecentCard);
+        }
         break;
     }
 }
@@ -147,7 +210,7 @@ void showCardMenuFromKeyboard(MainWindow& window) {
 void exportCardImage(MainWindow& window, CardSize size) {
     std::string path;
     ExportFormat format = ExportFormat::Png;
-    if (!askExportFile(window, path, format)) {
+    if (!askExportFile(window, size, path, format)) {
         return;
     }
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));

@@ -1,15 +1,17 @@
 // Portrait picture: choosing a picture file and showing it under the frame.
 #include "app/handlers/portrait_win.h"
 
+#include "app/handlers/card_files_win.h"
 #include "app/main_window_win.h"
 #include "winapi/file_io_win.h"
 #include "app/handlers/handlers_win.h"
 
 namespace {
 
-// The file at path becomes the card's portrait, and the card is composed again.
-void showPictureFile(MainWindow& window, const std::string& path) {
-    window.document.setPortrait(std::make_shared<const std::string>(readWholeFile(path)), path);
+// A picture file's bytes become the card's portrait, its path shown, and the card is
+// composed again.
+void showPicture(MainWindow& window, std::string bytes, const std::string& path) {
+    window.document.setPortrait(std::make_shared<const std::string>(std::move(bytes)), path);
     applyFrame(window);
 }
 
@@ -60,7 +62,8 @@ void choosePicture(MainWindow& window) {
     if (!window.openPictureDialog.show(window.hwnd())) {
         return;
     }
-    showPictureFile(window, window.openPictureDialog.fileName);
+    const std::string& path = window.openPictureDialog.fileName;
+    showPicture(window, readWholeFile(path), path);
 }
 
 void dropPictureFiles(MainWindow& window, HDROP drop) {
@@ -70,11 +73,16 @@ void dropPictureFiles(MainWindow& window, HDROP drop) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return;
     }
+    // A card file opens as a card; any other file is a picture for the portrait.
+    std::string bytes = readWholeFile(dropped);
+    if (openDroppedCard(window, dropped, bytes)) {
+        return;
+    }
     const std::string path = ansiPathOf(dropped);
     if (path.empty()) {
         return;
     }
     // The open dialog would have kept the path it returned.
     window.openPictureDialog.fileName = path;
-    showPictureFile(window, path);
+    showPicture(window, std::move(bytes), path);
 }

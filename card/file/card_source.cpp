@@ -1,6 +1,6 @@
 // A card's source: the whole card as JSON.
 #include "card/file/card_source.h"
-#include "base/gbk_text.h"
+#include "base/gbk_paths.h"
 #include "card/model/card_layout.h"
 
 #include <nlohmann/json.hpp>
@@ -178,19 +178,6 @@ CardFont readFont(Fields f, const TextCodec& codec) {
 }
 
 } // namespace
-
-std::string fileNameOf(const std::string& path) {
-    size_t start = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (isGbkLeadByte(c)) {
-            ++i; // the trail byte may be '\\'
-        } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
-            start = i + 1;
-        }
-    }
-    return path.substr(std::min(start, path.size()));
-}
 
 std::string writeCardSource(const Card& card, const TextCodec& codec) {
     bool ok = true;

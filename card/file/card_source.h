@@ -34,7 +34,3 @@ struct CardSource {
 
 // Reads a source; every length and value is checked before it is used.
 CardSource readCardSource(std::string_view json, const TextCodec& codec);
-
-// The last part of a path (after its last '\' or '/', lead bytes of the code page taken
-// into account), as a card file keeps the picture's name.
-std::string fileNameOf(const std::string& path);

@@ -1,5 +1,5 @@
 // A card file's source as read from a file: any bytes.
-// sources: card/file/card_source.cpp card/model/card.cpp card/model/card_layout.cpp
+// sources: card/file/card_source.cpp card/model/card.cpp card/model/card_layout.cpp base/gbk_paths.cpp
 #include "card/file/card_source.h"
 #include "tests/support/iconv_codec.h"
 

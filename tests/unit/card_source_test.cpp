@@ -1,5 +1,6 @@
 // A card's source: the whole card written as JSON and read back, and every kind of bad
 // source refused with the field at fault.
+#include "base/gbk_paths.h"
 #include "card/file/card_source.h"
 #include "card/model/card_layout.h"
 #include "tests/support/iconv_codec.h"
@@ -90,6 +91,9 @@ TEST(CardSource, FileNamesLoseTheirFolderButKeepTheirCharacters) {
     for (const auto& c : cases) {
         EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
     }
+    EXPECT_EQ(folderOf("C:\\表\\乗\\乗.bmp"), "C:\\表\\乗");
+    EXPECT_EQ(folderOf("乗船.jpg"), "");
+    EXPECT_EQ(folderOf("D:b.png"), "D:");
 }
 
 // A source with one thing wrong, made from a sound one.
