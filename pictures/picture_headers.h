@@ -21,10 +21,16 @@ struct IconImage {
 // The largest sound image of an ICO or CUR file (the two share their directory).
 std::optional<IconImage> chooseIconImage(ByteSpan bytes, const PictureLimits& limits = {});
 
-// A GIF's logical screen and its frames, as far as they are whole.
+// A GIF's logical screen and its frames, as far as they are there: a frame cut short
+// inside its data counts, and is the last.
 struct GifLayout {
     int width = 0, height = 0;
-    std::vector<int> frameDelaysMs; // one per whole frame
+    std::vector<int> frameDelaysMs; // one per frame
+    // Where the length byte of the data sub-block the file ends inside lies (0: none).
+    size_t cutSubBlockAt = 0;
+    // Every frame has all its data and a colour table: only such a file is given to the
+    // platform's decoder (GDI+ faults on a frame without a table).
+    bool whole = true;
 };
 // The minimum delay a frame is shown for; browsers treat shorter ones the same way.
 constexpr int kMinGifDelayMs = 20;
