@@ -338,7 +338,7 @@ DecodedPicture decodePictureWithPlatform(const std::string& bytes, const DecodeR
         }
         return {};
     case PictureFormat::Gif:
-        if (std::optional<GifLayout> layout = checkGif(ByteSpan(bytes))) {
+        if (std::optional<GifLayout> layout = checkGif(ByteSpan(bytes)); layout && layout->whole) {
             return decodeWithGdiplus(bytes, {layout->width, layout->height}, request);
         }
         return {};

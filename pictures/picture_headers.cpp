@@ -8,7 +8,7 @@
 
 std::optional<PictureSize> checkBmpHeader(ByteSpan b, const PictureLimits& limits) {
     std::optional<BmpLayout> layout = readBmpLayout(b, limits);
-    if (!layout) {
+    if (!layout || !layout->whole) {
         return std::nullopt;
     }
     return PictureSize{layout->header.width, layout->header.height};
@@ -80,13 +80,16 @@ std::optional<IconImage> chooseIconImage(ByteSpan b, const PictureLimits& limits
     return best;
 }
 
-size_t skipGifSubBlocks(ByteSpan b, size_t at) {
+size_t skipGifSubBlocks(ByteSpan b, size_t at, size_t* cut) {
     while (at < b.size) {
         const size_t n = b.u8(at);
         if (n == 0) {
             return at + 1;
         }
         if (!b.has(at + 1, n)) {
+            if (cut) {
+                *cut = at;
+            }
             return 0;
         }
         at += 1 + n;
@@ -139,9 +142,7 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
             if (!limits.allows(w, h) || left + w > limits.maxSide || top + h > limits.maxSide) {
                 break;
             }
-            if (!(imageFlags & 0x80) && !globalTable) {
-                break; // a frame with no colour table at all shows nothing sure
-            }
+            gif.whole = gif.whole && (globalTable || (imageFlags & 0x80));
             at += 10;
             if (imageFlags & 0x80) {
                 at += size_t{3} << ((imageFlags & 7) + 1); // local colour table
@@ -149,11 +150,12 @@ std::optional<GifLayout> checkGif(ByteSpan b, const PictureLimits& limits) {
             if (!b.has(at, 1) || b.u8(at) < 2 || b.u8(at) > 11) {
                 break; // LZW minimum code size
             }
-            const size_t next = skipGifSubBlocks(b, at + 1);
-            if (next == 0) {
-                break; // frame data cut short
-            }
+            const size_t next = skipGifSubBlocks(b, at + 1, &gif.cutSubBlockAt);
             gif.frameDelaysMs.push_back(delay);
+            if (next == 0) {
+                gif.whole = false;
+                break; // frame data cut short: what arrived of it shows
+            }
             delay = kDefaultGifDelayMs;
             at = next;
         } else {

@@ -3,7 +3,9 @@
 (ImageMagick, Pillow, gifsicle, icotool) and the test pictures of the Debian source
 packages we build (giflib's pics, libjpeg-turbo's testimages), each with the reference
 rendering of an independent decoder (Pillow): frame 0 of a GIF, the image Windows
-picks of an icon.
+picks of an icon. Byte-level edits of those files add damaged and rule-bending ones,
+whose reference is the tool's own rule built from the undamaged file's rendering: what
+decodes before the fault, the rest transparent.
 
     tools/make-picture-corpus.py OUT_DIR
 
@@ -204,11 +206,220 @@ def reference(path):
         return magick_reference(path)
 
 
+# Damaged and odd files: byte-level edits of the files above. The reference of a damaged
+# file is the tool's own rule, not another decoder's guess: what decodes before the fault
+# shows, the rest of the picture is transparent (the box's background).
+own = {}  # name -> reference made here
+
+
+def read(name):
+    return bytearray(open(os.path.join(files, name), "rb").read())
+
+
+def edited(name, data, ref):
+    with open(os.path.join(files, name), "wb") as f:
+        f.write(bytes(data))
+    own[name] = ref
+
+
+def clear_rows(im, rows):
+    """`im` with the picture rows in `rows` made transparent."""
+    out = im.copy()
+    blank = Image.new("RGBA", (im.width, 1), (0, 0, 0, 0))
+    for y in rows:
+        if 0 <= y < im.height:
+            out.paste(blank, (0, y))
+    return out
+
+
+def bmp_layout(data):
+    """Where a BMP's pixels start, its width, height (negative: top-down) and bits a pixel."""
+    w, h = struct.unpack_from("<ii", data, 18)
+    return struct.unpack_from("<I", data, 10)[0], w, h, struct.unpack_from("<H", data, 28)[0]
+
+
+def rle_row_ends(data, at, four):
+    """The offsets just past each end-of-line code of the RLE pixels that start at `at`."""
+    ends = []
+    while at + 1 < len(data):
+        n, v = data[at], data[at + 1]
+        at += 2
+        if n:
+            continue
+        if v == 0:
+            ends.append(at)
+        elif v == 1:
+            break
+        elif v == 2:
+            at += 2
+        else:
+            at += (((v + 1) // 2 if four else v) + 1) & ~1
+    return ends
+
+
+# BMP rows that end early: a file cut inside its pixels shows the whole rows before the
+# cut (those of a bottom-up file are its lowest); a last row short of its padding is whole.
+for base, keep in (("im-bmp3-24.bmp", 20), ("pil-p.bmp", 11), ("im-bmp3-4.bmp", 30), ("hand-topdown-24.bmp", 15)):
+    data = read(base)
+    at, w, h, bits = bmp_layout(data)
+    stride = (w * bits + 31) // 32 * 4
+    lost = range(keep, -h) if h < 0 else range(0, h - keep)
+    edited("cut-" + base, data[:at + keep * stride + stride // 2], clear_rows(reference(os.path.join(files, base)), lost))
+data = read("im-bmp3-24.bmp")
+at, w, h, bits = bmp_layout(data)
+edited("cut-padding-im-bmp3-24.bmp", data[:at + (h - 1) * ((w * 3 + 3) & ~3) + w * 3],
+       reference(os.path.join(files, "im-bmp3-24.bmp")))
+
+# RLE: cut after a row's end; an absolute run claiming more bytes than are left; stored
+# top-down (its first row is the top one); rows running past a lowered height.
+for base in ("im-bmp3-rle8.bmp", "im-bmp3-rle4.bmp"):
+    data = read(base)
+    at, w, h, bits = bmp_layout(data)
+    ref = reference(os.path.join(files, base))
+    ends = rle_row_ends(data, at, bits == 4)
+    keep = len(ends) // 2
+    lower_part = clear_rows(ref, range(0, h - keep))
+    edited("cut-" + base, data[:ends[keep - 1]], lower_part)
+    edited("broken-run-" + base, data[:ends[keep - 1]] + b"\x00\x7f" + bytes(10), lower_part)
+    flipped = bytearray(data)
+    struct.pack_into("<i", flipped, 22, -h)
+    edited("topdown-" + base, flipped, ref.transpose(Image.FLIP_TOP_BOTTOM))
+    lowered = bytearray(data)
+    struct.pack_into("<i", lowered, 22, h - 5)
+    edited("past-height-" + base, lowered, ref.crop((0, 5, w, h)))
+
+# A plane count other than 1.
+for base, planes in (("im-bmp3-24.bmp", 0), ("pil-p.bmp", 3)):
+    data = read(base)
+    struct.pack_into("<H", data, 26, planes)
+    edited("planes-%d-%s" % (planes, base), data, reference(os.path.join(files, base)))
+
+# Palette indexes past a colour table said to be shorter: those pixels are opaque black.
+data = read("im-bmp3-8.bmp")
+pal8 = Image.open(os.path.join(files, "im-bmp3-8.bmp"))
+entries = struct.unpack_from("<I", data, 46)[0] or 256
+fewer = entries // 3
+struct.pack_into("<I", data, 46, fewer)
+colours = pal8.getpalette()
+short = Image.new("RGBA", pal8.size)
+short.putdata([tuple(colours[3 * i:3 * i + 3]) + (255,) if i < fewer else (0, 0, 0, 255) for i in pal8.getdata()])
+edited("short-palette-im-bmp3-8.bmp", data, short)
+
+
+def gif_first_frame(data):
+    """Where the first frame's LZW code size byte lies, and its left, top, width, height
+    and interlace flag."""
+    at = 13 + ((3 << ((data[10] & 7) + 1)) if data[10] & 0x80 else 0)
+    while data[at] == 0x21:
+        at += 2
+        while data[at]:
+            at += 1 + data[at]
+        at += 1
+    left, top, w, h, flags = struct.unpack_from("<HHHHB", data, at + 1)
+    at += 10 + ((3 << ((flags & 7) + 1)) if flags & 0x80 else 0)
+    return at, left, top, w, h, bool(flags & 0x40)
+
+
+def gif_pixels(data, at):
+    """The pixels the whole LZW codes of the data sub-blocks from `at` give, those of a
+    sub-block the file cuts short included."""
+    size = data[at]
+    codes = bytearray()
+    at += 1
+    while at < len(data) and data[at]:
+        codes += data[at + 1:at + 1 + data[at]]
+        at += 1 + data[at]
+    clear, bits, pos, pixels = 1 << size, size + 1, 0, 0
+    lengths, prev = {}, None
+    while pos + bits <= 8 * len(codes):
+        code = (int.from_bytes(codes[pos // 8:pos // 8 + 3].ljust(3, b"\0"), "little") >> (pos % 8)) & ((1 << bits) - 1)
+        pos += bits
+        if code == clear:
+            bits, lengths, prev = size + 1, {}, None
+            continue
+        if code == clear + 1:
+            break
+        nxt = clear + 2 + len(lengths)
+        length = 1 if code < clear else lengths.get(code, (lengths.get(prev, 1) + 1) if code == nxt else 0)
+        if prev is not None and nxt < 4096:
+            lengths[nxt] = lengths.get(prev, 1) + 1
+            if nxt + 1 == 1 << bits and bits < 12:
+                bits += 1
+        pixels += length
+        prev = code
+    return pixels
+
+
+# GIF frames cut short: the rows decoded before the cut show (an interlaced frame's in
+# the order of its passes), the rest of the screen stays transparent.
+for base in ("pil-still.gif", "gs-small-first.gif", "gs-interlaced.gif"):
+    data = read(base)
+    at, left, top, w, h, interlaced = gif_first_frame(data)
+    cut = data[:at + (len(data) - at) // 2]
+    rows = [y for start, step in ((0, 8), (4, 8), (2, 4), (1, 2)) for y in range(start, h, step)] \
+        if interlaced else list(range(h))
+    shown = set(rows[:gif_pixels(cut, at) // w])
+    lost = [top + y for y in range(h) if y not in shown]
+    edited("cut-" + base, cut, clear_rows(reference(os.path.join(files, base)), lost))
+
+# GIFs with no colour table at all show through a default one: black, white, and black
+# for every other index.
+bw = Image.open(src).convert("1")
+two = Image.new("P", bw.size)
+two.putpalette([0, 0, 0, 255, 255, 255])
+two.putdata([1 if v else 0 for v in bw.getdata()])
+two.save(os.path.join(work, "two.gif"))
+for base, path in (("two.gif", os.path.join(work, "two.gif")), ("pil-still.gif", os.path.join(files, "pil-still.gif"))):
+    data = bytearray(open(path, "rb").read())
+    table = (3 << ((data[10] & 7) + 1)) if data[10] & 0x80 else 0
+    data[13:13 + table] = b""
+    data[10] &= 0x70
+    indexed = Image.open(path)
+    default = Image.new("RGBA", indexed.size)
+    default.putdata([(255, 255, 255, 255) if i == 1 else (0, 0, 0, 255) for i in indexed.getdata()])
+    edited("no-table-" + base, data, default)
+
+# Cursors of a monochrome image with its mask and of a grey one (ImageMagick's rendering);
+# pixels the mask leaves to the screen where the monochrome image is white would invert
+# the screen: they show black.
+mono = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+ImageDraw.Draw(mono).ellipse((2, 2, 29, 29), fill=(255, 255, 255, 255))
+ImageDraw.Draw(mono).rectangle((9, 9, 22, 22), fill=(0, 0, 0, 255))
+mono.save(os.path.join(work, "mono.png"))
+grey = source(32, 32, True).convert("LA")
+grey.putalpha(grey.getchannel("A").point(lambda a: 255 if a > 100 else 0))
+grey.save(os.path.join(work, "grey.png"))
+for name, depth, png in (("cur-mono.cur", 1, "mono.png"), ("cur-grey.cur", 8, "grey.png")):
+    run("icotool", "-c", "-b", str(depth), "--cursor", "--hotspot-x=3", "--hotspot-y=4", "-o",
+        os.path.join(files, name), os.path.join(work, png))
+data = read("cur-mono.cur")
+dib = struct.unpack_from("<I", data, 18)[0]
+assert data[dib + 44:dib + 47] == b"\xff\xff\xff", "index 1 is white"
+xor = dib + 40 + 8
+inverted = magick_reference(os.path.join(files, "cur-mono.cur"))
+for y in range(10):
+    row = 31 - y  # bottom-up
+    for x in range(32):
+        bit = 0x80 >> (x % 8)
+        if data[xor + 128 + 4 * row + x // 8] & bit:
+            data[xor + 4 * row + x // 8] = data[xor + 4 * row + x // 8] | bit
+            inverted.putpixel((x, y), (0, 0, 0, 255))
+edited("cur-mono-inverting.cur", data, inverted)
+# Pillow's icon of a grey image, made a cursor by its type and hot spot.
+ico = io.BytesIO()
+source(32, 32).convert("L").save(ico, "ICO", bitmap_format="bmp", sizes=[(32, 32)])
+data = bytearray(ico.getvalue())
+struct.pack_into("<H", data, 2, 2)
+struct.pack_into("<HH", data, 10, 5, 6)
+with open(os.path.join(files, "pil-grey.cur"), "wb") as f:
+    f.write(data)
+
+
 with open(os.path.join(out, "manifest.txt"), "w") as manifest:
     for path in sorted(glob.glob(os.path.join(files, "*"))):
         name = os.path.basename(path)
         try:
-            ref = reference(path)
+            ref = own[name] if name in own else reference(path)
         except Exception:
             continue  # what the reference cannot decode is not counted
         if ref.width * ref.height > 1024 * 1024:

@@ -45,13 +45,17 @@ int pictureRow(const DibHeader& h, int fileRow) {
     return h.topDown ? fileRow : h.height - 1 - fileRow;
 }
 
+// Decodes until the codes end, fail or run past the last row; what was decoded before
+// stays. False when no pixel was set.
 bool decodeRle(const DibHeader& h, ByteSpan b, BgraPixels* out) {
     const bool four = h.compression == kRle4;
-    int x = 0, row = 0; // row counts from the bottom
+    int x = 0, row = 0; // row counts in the file's order
     size_t at = 0;
+    bool any = false;
     auto put = [&](unsigned index) {
         if (x < h.width && row < h.height) {
-            putPalette(out, x, h.height - 1 - row, h.palette, index);
+            putPalette(out, x, pictureRow(h, row), h.palette, index);
+            any = true;
         }
         ++x; // a run past the row's end is cut there
     };
@@ -87,14 +91,15 @@ bool decodeRle(const DibHeader& h, ByteSpan b, BgraPixels* out) {
         }
         x = std::min(x, h.width); // keeps a long row of runs from counting far
     }
-    return true;
+    return any;
 }
 
-void decodeRows(const DibHeader& h, ByteSpan b, BgraPixels* out) {
+// The first `rows` rows of the file; the picture's other rows stay transparent.
+void decodeRows(const DibHeader& h, ByteSpan b, int rows, BgraPixels* out) {
     const size_t stride = static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(h.width), h.bits));
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     bool anyAlpha = false;
-    for (int r = 0; r < h.height; ++r) {
+    for (int r = 0; r < rows; ++r) {
         const unsigned char* in = b.data + stride * static_cast<size_t>(r);
         const int y = pictureRow(h, r);
         for (int x = 0; x < h.width; ++x) {
@@ -118,23 +123,44 @@ void decodeRows(const DibHeader& h, ByteSpan b, BgraPixels* out) {
         }
     }
     if (h.alpha && !anyAlpha) {
-        // Alpha all zero: the writer did not mean it; show the colours.
-        for (size_t i = 3; i < out->bytes.size(); i += 4) {
-            out->bytes[i] = 255;
+        // Alpha all zero: the writer did not mean it; show the colours of the rows there are.
+        for (int r = 0; r < rows; ++r) {
+            unsigned char* p = out->row(pictureRow(h, r));
+            for (int x = 0; x < h.width; ++x) {
+                p[4 * static_cast<size_t>(x) + 3] = 255;
+            }
         }
     }
 }
 
-// An icon's AND mask: a set bit leaves the pixel transparent. A 32-bit image with alpha
-// of its own ignores it.
+// The rows of an uncompressed DIB that lie in `available` bytes: a row counts when its
+// pixels are there, its padding need not be.
+int rowsIn(const DibHeader& h, uint64_t available) {
+    const uint64_t stride = dibRowBytes(static_cast<uint64_t>(h.width), h.bits);
+    const uint64_t pixels = (static_cast<uint64_t>(h.width) * h.bits + 7) / 8;
+    if (available < pixels) {
+        return 0;
+    }
+    return static_cast<int>(
+        std::min<uint64_t>(static_cast<uint64_t>(h.height), (available - pixels) / stride + 1));
+}
+
+// An icon's AND mask: a set bit leaves the pixel to the screen, transparent. A 32-bit
+// image with alpha of its own ignores it. Where a monochrome image is not black under a
+// set bit, it would invert the screen: that pixel shows black.
 void applyMask(const DibHeader& h, ByteSpan mask, BgraPixels* out) {
     const size_t stride = static_cast<size_t>(dibRowBytes(static_cast<uint64_t>(h.width), 1));
     for (int r = 0; r < h.height; ++r) {
         const unsigned char* in = mask.data + stride * static_cast<size_t>(r);
-        const int y = pictureRow(h, r);
+        unsigned char* row = out->row(pictureRow(h, r));
         for (int x = 0; x < h.width; ++x) {
             if ((in[x / 8] >> (7 - x % 8)) & 1) {
-                out->row(y)[4 * static_cast<size_t>(x) + 3] = 0;
+                unsigned char* p = row + 4 * static_cast<size_t>(x);
+                if (h.bits == 1 && (p[0] | p[1] | p[2]) != 0) {
+                    p[0] = p[1] = p[2] = 0;
+                } else {
+                    p[3] = 0;
+                }
             }
         }
     }
@@ -159,8 +185,7 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
     DibHeader h;
     const uint32_t size = b.u32(0);
     h.headerSize = size;
-    long long width, height;
-    unsigned planes;
+    long long width, height; // the plane count, always 1, is not looked at: writers get it wrong
     uint32_t used = 0;
     size_t entry = 4;
     if (size == 12) {
@@ -169,7 +194,6 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         }
         width = b.u16(4);
         height = b.u16(6);
-        planes = b.u16(8);
         h.bits = b.u16(10);
         entry = 3;
     } else if (size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
@@ -179,7 +203,6 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         }
         width = b.s32(4);
         height = b.s32(8);
-        planes = b.u16(12);
         h.bits = b.u16(14);
         if (size >= 40) {
             h.compression = b.u32(16);
@@ -204,7 +227,7 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         }
         height /= 2;
     }
-    if (planes != 1 || !limits.allows(width, height)) {
+    if (!limits.allows(width, height)) {
         return std::nullopt;
     }
     h.width = static_cast<int>(width);
@@ -223,7 +246,7 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         break;
     case kRle8:
     case kRle4:
-        if (icon || h.topDown || h.bits != (h.compression == kRle8 ? 8u : 4u)) {
+        if (icon || h.bits != (h.compression == kRle8 ? 8u : 4u)) {
             return std::nullopt;
         }
         break;
@@ -261,9 +284,7 @@ std::optional<DibHeader> readDibHeader(ByteSpan b, bool icon, const PictureLimit
         h.alpha = true;
     }
     if (paletted(h.bits)) {
-        if (used > 256) {
-            return std::nullopt;
-        }
+        // A count past what the depth can index is cut to it.
         size_t entries = used != 0 && used < (1u << h.bits) ? used : (1u << h.bits);
         // Tables cut short by where the pixels start are common in the wild.
         const size_t room =
@@ -291,8 +312,10 @@ bool decodeDibPixels(const DibHeader& h, ByteSpan bits, bool icon, BgraPixels* o
         dibRowBytes(static_cast<uint64_t>(h.width), h.bits) * static_cast<uint64_t>(h.height);
     const uint64_t maskBytes =
         icon ? dibRowBytes(static_cast<uint64_t>(h.width), 1) * static_cast<uint64_t>(h.height) : 0;
-    if (rle ? bits.size < 2 : pixelBytes > bits.size) {
-        return false; // rows cut short
+    // A BMP cut short shows the rows it holds; an icon's image is whole or not shown.
+    const int rows = rle ? 0 : rowsIn(h, bits.size);
+    if (rle ? bits.size < 2 : (rows == 0 || (icon && rows < h.height))) {
+        return false; // nothing to show
     }
     if (!out->allocate(h.width, h.height)) {
         return false;
@@ -300,7 +323,7 @@ bool decodeDibPixels(const DibHeader& h, ByteSpan bits, bool icon, BgraPixels* o
     if (rle) {
         return decodeRle(h, bits, out);
     }
-    decodeRows(h, bits, out);
+    decodeRows(h, bits, rows, out);
     if (icon && pixelBytes + maskBytes <= bits.size && !(h.bits == 32 && imageHasAlpha(*out))) {
         applyMask(h, ByteSpan(bits.data + pixelBytes, static_cast<size_t>(maskBytes)), out);
     }
@@ -321,12 +344,11 @@ std::optional<BmpLayout> readBmpLayout(ByteSpan b, const PictureLimits& limits) 
     }
     const uint64_t available = b.size - pixelsAt;
     const bool rle = h->compression == kRle8 || h->compression == kRle4;
-    if (rle ? available < 2
-            : dibRowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) >
-                  available) {
-        return std::nullopt; // rows cut short
-    }
-    return BmpLayout{std::move(*h), pixelsAt};
+    const bool whole =
+        rle ? available >= 2
+            : dibRowBytes(static_cast<uint64_t>(h->width), h->bits) * static_cast<uint64_t>(h->height) <=
+                  available;
+    return BmpLayout{std::move(*h), pixelsAt, whole};
 }
 
 bool decodeBmp(ByteSpan b, BgraPixels* out, const PictureLimits& limits) {

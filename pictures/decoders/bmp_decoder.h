@@ -2,7 +2,9 @@
 // cursors. Headers of 12 (OS/2 1.x), 16 and 64 (OS/2 2.x), 40, 52, 56, 108 and 124
 // bytes; 1, 2, 4, 8, 16, 24 and 32 bits a pixel; uncompressed, RLE8, RLE4 (pixels a run
 // leaves unset stay transparent), bit fields and bit fields with alpha; rows bottom-up or
-// top-down. Everything is checked against the data before any pixel memory is taken.
+// top-down. A BMP whose rows or codes end early or fail shows what was decoded before,
+// the rest transparent. Everything is checked against the data before any pixel memory
+// is taken.
 #pragma once
 
 #include "pictures/bgra_pixels.h"
@@ -31,13 +33,15 @@ std::optional<DibHeader> readDibHeader(ByteSpan dib, bool icon, const PictureLim
                                        size_t paletteLimit = SIZE_MAX);
 
 // The pixels of a DIB whose rows start `bits` into the data; an icon's AND mask follows
-// its rows and makes pixels transparent.
+// its rows and makes pixels transparent. False when nothing of it decodes (an icon's
+// image: when its rows are not all there).
 bool decodeDibPixels(const DibHeader& header, ByteSpan bits, bool icon, BgraPixels* out);
 
-// A BMP file's header and where its pixels start, when its rows fit in the file.
+// A BMP file's header and where its pixels start, when that is inside the file.
 struct BmpLayout {
     DibHeader header;
     size_t pixelsAt = 0;
+    bool whole = false; // every pixel row is in the file (RLE: a code is)
 };
 std::optional<BmpLayout> readBmpLayout(ByteSpan bytes, const PictureLimits& limits = {});
 

@@ -1,5 +1,7 @@
 #include "pictures/decoders/gif_decoder.h"
 
+#include "pictures/picture_headers.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -29,6 +31,9 @@ int interlacedRow(int index, int height) {
 std::unique_ptr<GifFrames> GifFrames::open(ByteSpan bytes, const PictureLimits& limits) {
     std::unique_ptr<GifFrames> frames(new GifFrames);
     frames->reader_.bytes = bytes;
+    if (std::optional<GifLayout> layout = checkGif(bytes, limits)) {
+        frames->reader_.cutSubBlockAt = layout->cutSubBlockAt;
+    }
     frames->limits_ = limits;
     if (!frames->start()) {
         return nullptr;
@@ -61,6 +66,12 @@ bool GifFrames::start() {
         const size_t take = std::min<size_t>(n > 0 ? static_cast<size_t>(n) : 0, r->bytes.size - r->at);
         if (take) {
             std::memcpy(to, r->bytes.data + r->at, take);
+            // giflib reads a data sub-block whole or not at all: the one the file cuts
+            // short is given the length it has, so that the codes in it decode.
+            const size_t cut = r->cutSubBlockAt;
+            if (cut != 0 && cut >= r->at && cut - r->at < take) {
+                to[cut - r->at] = static_cast<GifByteType>(r->bytes.size - cut - 1);
+            }
         }
         r->at += take;
         return static_cast<int>(take);
@@ -140,9 +151,14 @@ bool GifFrames::next() {
             continue;
         }
         if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (!drawFrame()) {
-                close();
+            bool whole = false;
+            const int rows = drawFrame(&whole);
+            if (rows < 0 || (rows == 0 && shown_ == 0)) {
+                close(); // a first frame with no row shows nothing
                 return false;
+            }
+            if (!whole) {
+                close(); // nothing after a fault is to be trusted
             }
             ++shown_;
             return true;
@@ -150,16 +166,22 @@ bool GifFrames::next() {
     }
 }
 
-bool GifFrames::drawFrame() {
+// Draws the frame whose descriptor comes next; the rows it decoded, or -1 when it could
+// not start. `whole` tells whether its data decoded to the end.
+int GifFrames::drawFrame(bool* whole) {
     GifFileType* gif = gifOf(gif_);
     if (DGifGetImageDesc(gif) == GIF_ERROR) {
-        return false;
+        return -1;
     }
     const GifImageDesc& d = gif->Image;
-    const ColorMapObject* colours = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!colours || !colours->Colors || d.Width <= 0 || d.Height <= 0 || !limits_.allows(d.Width, d.Height)) {
-        return false; // a frame with no colour table is refused, as it would show nothing sure
+    if (d.Width <= 0 || d.Height <= 0 || !limits_.allows(d.Width, d.Height)) {
+        return -1;
     }
+    // With no colour table at all, a default one as browsers use: black, then white.
+    static const GifColorType kBlackAndWhite[2] = {{0, 0, 0}, {255, 255, 255}};
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    const GifColorType* table = map && map->Colors ? map->Colors : kBlackAndWhite;
+    const int tableSize = map && map->Colors ? map->ColorCount : 2;
     disposePrevious();
     const int left = std::min(d.Left, screen_.width), top = std::min(d.Top, screen_.height);
     const int right = std::min(d.Left + d.Width, screen_.width),
@@ -171,7 +193,7 @@ bool GifFrames::drawFrame() {
         try {
             saved_.resize(rowBytes * static_cast<size_t>(bottom - top));
         } catch (const std::bad_alloc&) {
-            return false;
+            return -1;
         }
         for (int y = top; y < bottom; ++y) {
             std::memcpy(saved_.data() + rowBytes * static_cast<size_t>(y - top),
@@ -180,11 +202,12 @@ bool GifFrames::drawFrame() {
     }
     std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
     const int transparent = nextTransparent_;
-    for (int i = 0; i < d.Height; ++i) {
+    int rows = 0;
+    for (; rows < d.Height; ++rows) {
         if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
-            return false;
+            break; // cut short or damaged: the rows before stay
         }
-        const int y = d.Top + (d.Interlace ? interlacedRow(i, d.Height) : i);
+        const int y = d.Top + (d.Interlace ? interlacedRow(rows, d.Height) : rows);
         if (y >= bottom) {
             continue;
         }
@@ -195,8 +218,7 @@ bool GifFrames::drawFrame() {
                 continue;
             }
             // An index past the table shows black, as browsers show it.
-            const GifColorType c =
-                index < colours->ColorCount ? colours->Colors[index] : GifColorType{0, 0, 0};
+            const GifColorType c = index < tableSize ? table[index] : GifColorType{0, 0, 0};
             unsigned char* p = out + static_cast<size_t>(x) * 4;
             p[0] = c.Blue;
             p[1] = c.Green;
@@ -211,7 +233,8 @@ bool GifFrames::drawFrame() {
     bottom_ = bottom;
     nextDisposal_ = 0;
     nextTransparent_ = -1;
-    return true;
+    *whole = rows == d.Height;
+    return rows;
 }
 
 bool decodeGifFirstFrame(ByteSpan bytes, BgraPixels* out, const PictureLimits& limits) {

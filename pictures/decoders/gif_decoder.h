@@ -1,6 +1,8 @@
 // Our GIF reader over giflib: the frames of a GIF composited one after another onto its
 // logical screen as browsers show them (transparency, every disposal method, frames cut
-// at the screen's edge). The screen starts fully transparent.
+// at the screen's edge, a default black-and-white table for frames without one, the rows
+// of a frame cut short or damaged that decoded before the fault). The screen starts
+// fully transparent.
 #pragma once
 
 #include "pictures/bgra_pixels.h"
@@ -19,8 +21,9 @@ public:
 
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
-    // Composites the next frame; false at the end of the file or when the frame is
-    // damaged, has no colour table or is too large (the screen keeps the last whole frame).
+    // Composites the next frame; false at the end of the file, when the frame is too large
+    // or its descriptor is damaged, and when frame 0 decodes no row at all. A frame whose
+    // data is cut short or damaged keeps the rows decoded before the fault and is the last.
     bool next();
     // Back to before frame 0.
     bool rewind();
@@ -32,12 +35,13 @@ private:
     GifFrames() = default;
     bool start();
     void close();
-    bool drawFrame();
+    int drawFrame(bool* whole);
     void disposePrevious();
 
     struct Reader {
         ByteSpan bytes;
         size_t at = 0;
+        size_t cutSubBlockAt = 0; // see GifLayout
     };
     Reader reader_;
     PictureLimits limits_;

@@ -1,6 +1,9 @@
 // Our GIF reader over any bytes: every frame composited, then a rewind and frame 0
 // again; it may stop early, never read or write out of bounds.
-// sources: pictures/picture_format.cpp pictures/decoders/gif_decoder.cpp
+// tools/fuzz.sh reads the sources from one line.
+// clang-format off
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp pictures/decoders/gif_decoder.cpp
+// clang-format on
 #include "pictures/decoders/gif_decoder.h"
 
 #include <cstdint>

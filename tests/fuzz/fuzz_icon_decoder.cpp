@@ -1,7 +1,9 @@
 // Our ICO/CUR decoder over any bytes: the choice of image and its DIB; it may refuse,
 // never read or write out of bounds.
-// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp
-// sources: pictures/decoders/icon_decoder.cpp
+// tools/fuzz.sh reads the sources from one line.
+// clang-format off
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp pictures/decoders/icon_decoder.cpp
+// clang-format on
 #include "pictures/decoders/icon_decoder.h"
 
 #include <cstdint>

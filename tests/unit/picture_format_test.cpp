@@ -128,7 +128,7 @@ TEST(BmpHeader, KnowsWhichCompressionsFitWhichDepths) {
         {"24-bit plain", 24, 0, 2, true},       {"32-bit bit fields", 32, 3, 2, true},
         {"24-bit bit fields", 24, 3, 2, false}, {"RLE8", 8, 1, 2, true},
         {"RLE8 at 4 bits", 4, 1, 2, false},     {"RLE4", 4, 2, 2, true},
-        {"RLE8 top-down", 8, 1, -2, false},     {"JPEG inside", 24, 4, 2, false},
+        {"RLE8 top-down", 8, 1, -2, true},      {"JPEG inside", 24, 4, 2, false},
         {"PNG inside", 24, 5, 2, false},
     };
     for (const auto& c : cases) {
@@ -208,21 +208,39 @@ TEST(GifHeader, CountsWholeFramesWithTheirDelays) {
     ASSERT_TRUE(fast);
     EXPECT_EQ(fast->frameDelaysMs, (std::vector<int>{kDefaultGifDelayMs, kDefaultGifDelayMs}));
 
-    // Cut inside the second frame's data: the first still counts.
-    const size_t trailerAndLast = 4;
-    auto cut = checkGif(ByteSpan(two.substr(0, two.size() - trailerAndLast)));
+    EXPECT_EQ(gif->cutSubBlockAt, 0u);
+    EXPECT_TRUE(gif->whole);
+
+    // Cut inside the second frame's data: it counts too, and the sub-block cut short is
+    // found (its length byte claims more than is left).
+    const std::string cutTwo = two.substr(0, two.size() - 4);
+    auto cut = checkGif(ByteSpan(cutTwo));
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->frameDelaysMs.size(), 1u);
+    EXPECT_EQ(cut->frameDelaysMs.size(), 2u);
+    EXPECT_FALSE(cut->whole);
+    ASSERT_GT(cut->cutSubBlockAt, 0u);
+    ASSERT_LT(cut->cutSubBlockAt, cutTwo.size());
+    EXPECT_GT(cut->cutSubBlockAt + 1 + static_cast<unsigned char>(cutTwo[cut->cutSubBlockAt]), cutTwo.size());
+    EXPECT_EQ(static_cast<unsigned char>(two[cut->cutSubBlockAt]), two.size() - cut->cutSubBlockAt - 3)
+        << "the last data sub-block, then the terminator and the trailer";
 }
 
-TEST(GifHeader, RefusesAbsurdSizesAndFilesWithoutAWholeFrame) {
+TEST(GifHeader, RefusesAbsurdSizesAndFilesWithoutAFrame) {
     EXPECT_FALSE(checkGif(ByteSpan(gifHeaderOnly(65535, 65535))));
     EXPECT_TRUE(checkGif(ByteSpan(gifHeaderOnly(20, 10))));
     EXPECT_FALSE(checkGif(ByteSpan(gifHeaderOnly(0, 10))));
     const std::string one = gifFile({Image(3, 2, 0xFF0000)}, {0xFF0000});
     EXPECT_FALSE(checkGif(ByteSpan(one.substr(0, 13)))) << "screen descriptor only";
-    EXPECT_FALSE(checkGif(ByteSpan(one.substr(0, one.size() - 5)))) << "only frame cut short";
+    const size_t codeSizeAt = one.find('\x2C') + 10;
+    EXPECT_FALSE(checkGif(ByteSpan(one.substr(0, codeSizeAt)))) << "frame cut before its data";
+    EXPECT_TRUE(checkGif(ByteSpan(one.substr(0, codeSizeAt + 1)))) << "frame cut at its data";
     EXPECT_FALSE(checkGif(ByteSpan(std::string("GIF89a"))));
+    // Frames with no colour table at all count (a default table shows them), but the file
+    // is not whole, as the platform's decoder needs.
+    auto noTables = checkGif(ByteSpan(gifWithFramesWithoutColourTables()));
+    ASSERT_TRUE(noTables);
+    EXPECT_EQ(noTables->frameDelaysMs.size(), 3u);
+    EXPECT_FALSE(noTables->whole);
 }
 
 } // namespace

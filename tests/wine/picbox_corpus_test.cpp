@@ -1,6 +1,7 @@
 // The picture corpus (tools/make-picture-corpus.py): every picture is shown through a
-// PicBox and compared with an independent decoder's rendering laid over the box's
-// background; the share that matches is reported, next to the share the platform's
+// PicBox and compared with its reference laid over the box's background: an independent
+// decoder's rendering, or for a damaged file what decodes before the fault with the rest
+// transparent. The share that matches is reported, next to the share the platform's
 // decoders (the tool's old way) reach in the same run.
 #include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
@@ -17,7 +18,9 @@ using namespace picbox_testing;
 namespace {
 
 // The share of the corpus this tool shows like the reference; the test fails below it.
-constexpr double kLeastShare = 0.95;
+// Two pictures differ today, 16-bit BMPs whose 1- and 4-bit alpha the reference
+// (ImageMagick) scales short of opaque (1 to 128, 15 to 240); one more fails the test.
+constexpr double kLeastShare = 0.97;
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

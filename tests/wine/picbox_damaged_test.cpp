@@ -1,6 +1,7 @@
 // Damaged pictures: every truncation and many wrecked header bytes of each kind are
-// decoded and painted without a crash. Cut-short files show the background only, but
-// for JPEGs, which show what arrived once their scan data begins, and GIFs.
+// decoded and painted without a crash. A BMP or GIF cut short shows from its first whole
+// row of pixels on, a JPEG once its scan data begins; other kinds cut short show the
+// background only.
 #include "tests/support/use_portrait_win.h"
 #include "tests/wine/picbox_fixture_win.h"
 
@@ -28,6 +29,18 @@ Sample cutShortShowsNothing(const char* name, std::string file) {
     return {name, std::move(file), size, kNever};
 }
 
+// Shows once the first row of pixels is there, the rest of the picture the background.
+Sample showsFromFirstRow(const char* name, std::string file, size_t firstRowEnd) {
+    return {name, std::move(file), firstRowEnd, firstRowEnd};
+}
+
+// The first row of gifFile's 12-pixel-wide frame: 9-bit codes (a clear code, then one
+// index a pixel) after the frame's descriptor, code size and sub-block length.
+size_t gifFirstRowEnd(const std::string& file) {
+    const size_t descriptor = file.find('\x2C', 13 + 768);
+    return descriptor + 12 + (13 * 9 + 7) / 8;
+}
+
 // A baseline JPEG shows from the end of its scan header on (grey where data is missing).
 // A progressive one cut inside the tables of a later scan is a fatal error, so only the
 // file lacking its end marker is sure to show.
@@ -44,17 +57,18 @@ std::vector<Sample> samples() {
     Image q(12, 10, 0x808080);
     q.rect(0, 0, 6, 5, 0xFF0000).rect(6, 5, 6, 5, 0x0000FF);
     const std::vector<Rgb> colours = {0x808080, 0xFF0000, 0x0000FF};
+    const std::string gif = gifFile({q, Image(12, 10, 0xFF0000)}, colours);
     return {
-        cutShortShowsNothing("BMP", bmp24(q)),
-        cutShortShowsNothing("BMP 8-bit", bmp8(q, colours)),
+        showsFromFirstRow("BMP", bmp24(q), 54 + 36),
+        showsFromFirstRow("BMP 8-bit", bmp8(q, colours), 54 + 3 * 4 + 12),
         cutShortShowsNothing("ICO", iconFile(q, 1)),
         cutShortShowsNothing("CUR", iconFile(q, 2)),
         cutShortShowsNothing("PCX 8-bit", pcx8(q, colours)),
         cutShortShowsNothing("PCX 24-bit", pcx24(q)),
         jpegSample("JPEG", jpegFile(blocks(16, 16, 8)), false),
         jpegSample("JPEG progressive", jpegFile(blocks(16, 16, 8), JpegKind::Colour, true), true),
-        // A GIF without its trailer, or its last frames, still shows.
-        {"GIF", gifFile({q, Image(12, 10, 0xFF0000)}, colours), 0, kNever},
+        // A GIF shows from its first frame's first row on, its trailer and later frames missing.
+        showsFromFirstRow("GIF", gif, gifFirstRowEnd(gif)),
     };
 }
 

@@ -76,10 +76,9 @@ TEST(PicBoxFormats, EachKindIsShownAtNaturalSize) {
 
 // A 4 × 4 red PNG.
 const std::string kRedPng("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x04"
-                          "\x00\x00\x00\x04\x08\x02\x00"
-                          "\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0"
-                          "\x00\x47\x0C\xC4\x71\x00\xAE"
-                          "\x93\x0F\xF1\xD0\x5F\x23\x9E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+                          "\x00\x00\x00\x04\x08\x02\x00\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41"
+                          "\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x47\x0C\xC4\x71\x00\xAE\x93\x0F\xF1\xD0\x5F\x23"
+                          "\x9E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
                           69);
 
 TEST(PicBoxFormats, AnIconMayHoldAPng) {
@@ -189,7 +188,7 @@ TEST(PicBoxFormats, WhatCannotBeShownLeavesTheBackgroundAndKeepsTheBytes) {
         {"damaged JPEG", damagedJpeg},
         {"truncated JPEG", jpeg.substr(0, jpeg.size() / 2)},
         {"five bytes", "BM\x10\0\0"},
-        {"truncated BMP", bmp.substr(0, bmp.size() - 10)},
+        {"BMP cut before its first row", bmp.substr(0, 54 + 10)},
         {"truncated GIF", gif.substr(0, 40)},
         {"truncated icon", icon.substr(0, icon.size() - 1)},
         {"65535 x 65535 BMP", bmpHeaderOnly(65535, 65535)},

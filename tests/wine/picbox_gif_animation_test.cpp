@@ -57,14 +57,16 @@ TEST(PicBoxGif, AStillGifHasOneFrame) {
 
 namespace {
 
-TEST(PicBoxGifNoColourTable, ShowsFrameZeroAndKeepsRunning) {
+// Frames with no colour table at all are drawn through a default one (index 0 black).
+TEST(PicBoxGifNoColourTable, PlaysThemInBlackAndWhite) {
     PicBoxHost host(0, 20, 10);
     host.box().setPicture(sharedBytes(gifWithFramesWithoutColourTables()));
-    pump(5600); // past the first frame's 5 s, when a second frame would be drawn
-    ASSERT_TRUE(host.box().hasBitmap());
-    EXPECT_EQ(host.box().currentFrame(), 0);
+    ASSERT_EQ(host.box().frameCount(), 3);
     EXPECT_EQ(host.painted().at(0, 0), 0xFF0000u);
-    EXPECT_EQ(host.painted().at(5, 5), buttonFace()); // the rest of the box
+    pump(5600); // past the first frame's 5 s
+    ASSERT_TRUE(host.box().hasBitmap());
+    EXPECT_EQ(host.box().currentFrame(), 1);
+    EXPECT_EQ(host.painted().at(0, 0), 0x000000u);
 }
 
 } // namespace
