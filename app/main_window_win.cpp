@@ -301,8 +301,8 @@ bool MainWindow::cardShortcut(const MSG& msg) {
     const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
     // Every message of the window passes here: the modifiers are read only for the keys
     // that need them, as each read is a request to Wine's server.
-    if ((!down && !up) ||
-        (msg.wParam != VK_APPS && msg.wParam != VK_F10 && msg.wParam != 'C' && msg.wParam != 'O' && msg.wParam != 'S')) {
+    if ((!down && !up) || (msg.wParam != VK_APPS && msg.wParam != VK_F10 && msg.wParam != 'C' &&
+                           msg.wParam != 'O' && msg.wParam != 'S')) {
         return false;
     }
     const bool shift = !noModifier(VK_SHIFT), control = !noModifier(VK_CONTROL), alt = !noModifier(VK_MENU);

@@ -70,7 +70,8 @@ void RecoveryWriter::finish(const Card& card, uint64_t revision) {
 void RecoveryWriter::run() {
     // The last run's card is set apart before this run writes its own.
     const std::wstring current = currentFile(folder_);
-    MoveFileExW(current.c_str(), lastRunsFile(folder_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    MoveFileExW(current.c_str(), lastRunsFile(folder_).c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return pending_ || stopping_; });

@@ -29,7 +29,9 @@ void startShell() {
     }
 }
 
-void registerExitCallback(void (*callback)()) { exitCallback = callback; }
+void registerExitCallback(void (*callback)()) {
+    exitCallback = callback;
+}
 
 void runExitCallback() {
     if (auto callback = exitCallback) {

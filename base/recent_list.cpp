@@ -30,8 +30,9 @@ void RecentList::add(const std::string& item) {
 }
 
 void RecentList::remove(const std::string& item) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const std::string& i) { return samePath(i, item); }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(items_.begin(), items_.end(), [&](const std::string& i) { return samePath(i, item); }),
+        items_.end());
 }
 
 std::string RecentList::text() const {
@@ -55,7 +56,8 @@ void RecentList::readText(const std::string& text) {
             line.pop_back();
         }
         const bool sound = !line.empty() && line.size() <= kMostLine && line.find('\0') == std::string::npos;
-        if (sound && std::none_of(items_.begin(), items_.end(), [&](const std::string& i) { return samePath(i, line); })) {
+        if (sound && std::none_of(items_.begin(), items_.end(),
+                                  [&](const std::string& i) { return samePath(i, line); })) {
             items_.push_back(line);
         }
         at = end + 1;

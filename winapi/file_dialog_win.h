@@ -11,11 +11,11 @@ template <typename Char> struct FileDialogRequest {
     using Text = std::basic_string<Char>;
     HWND owner = nullptr;
     bool save = false;
-    Text title;          // empty: the system's own title
-    Text filter;         // NUL-separated description and pattern pairs, ending in two NULs
+    Text title;  // empty: the system's own title
+    Text filter; // NUL-separated description and pattern pairs, ending in two NULs
     DWORD filterIndex = 1;
-    Text fileName;       // proposed: a name, or a full path
-    DWORD flags = 0;     // OFN_ flags
+    Text fileName;   // proposed: a name, or a full path
+    DWORD flags = 0; // OFN_ flags
 };
 
 template <typename Char> struct FileDialogAnswer {

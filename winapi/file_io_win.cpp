@@ -35,12 +35,14 @@ std::wstring widePath(const std::string& path) {
     if (path.empty() || path.size() > 32000 || path.find('\0') != std::string::npos) {
         return {};
     }
-    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                                nullptr, 0);
     if (n <= 0) {
         return {};
     }
     std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), n);
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
+                        n);
     return wide;
 }
 

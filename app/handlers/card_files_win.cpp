@@ -40,10 +40,11 @@ std::wstring utf16OfUtf8(const std::string& utf8) {
 }
 
 std::string utf8OfUtf16(const std::wstring& wide) {
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -138,7 +139,8 @@ std::wstring whyNotOpened(const OpenedCard& opened) {
             return wideFromGbk("它由更新版本的工具保存，请先更新本工具。");
         }
         if (opened.source.error == CardSource::Error::BadField) {
-            return wideFromGbk("文件中的卡牌内容有误（") + utf16OfUtf8(opened.source.field) + wideFromGbk("）。");
+            return wideFromGbk("文件中的卡牌内容有误（") + utf16OfUtf8(opened.source.field) +
+                   wideFromGbk("）。");
         }
         return wideFromGbk("文件中的卡牌内容有误。");
     default:
@@ -168,8 +170,8 @@ bool openCardBytes(MainWindow& window, const std::wstring& path, const std::stri
         return false;
     }
     if (opened.error != OpenedCard::Error::None) {
-        tell(window, wideFromGbk("无法打开卡牌文件：\r\n") + path + L"\r\n\r\n" + whyNotOpened(opened), kOpenTitle,
-             MB_OK | MB_ICONERROR);
+        tell(window, wideFromGbk("无法打开卡牌文件：\r\n") + path + L"\r\n\r\n" + whyNotOpened(opened),
+             kOpenTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     window.document.replace(opened.source.card);
@@ -180,8 +182,8 @@ bool openCardBytes(MainWindow& window, const std::wstring& path, const std::stri
     // A portrait that does not decode here leaves the card without one, and says so.
     if (!window.document.card().portrait.empty() && !window.portraitBox.hasBitmap()) {
         window.document.setPortrait(nullptr, "");
-        tell(window, wideFromGbk("卡牌已打开，但其中的图片无法显示，卡牌现在没有图片：\r\n") + path, kOpenTitle,
-             MB_OK | MB_ICONWARNING);
+        tell(window, wideFromGbk("卡牌已打开，但其中的图片无法显示，卡牌现在没有图片：\r\n") + path,
+             kOpenTitle, MB_OK | MB_ICONWARNING);
     }
     return true;
 }
@@ -205,8 +207,8 @@ std::wstring askCardFile(MainWindow& window, bool save) {
     // The dialog asked about the name as typed; a name it never saw is asked about here.
     const std::wstring path = answer.fileName + L".png";
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        tell(window, path + wideFromGbk(" 已存在。\r\n要替换它吗？"), kSaveAsTitle, MB_YESNO | MB_ICONWARNING) !=
-            IDYES) {
+        tell(window, path + wideFromGbk(" 已存在。\r\n要替换它吗？"), kSaveAsTitle,
+             MB_YESNO | MB_ICONWARNING) != IDYES) {
         return {};
     }
     return path;
@@ -217,8 +219,8 @@ void saveCardTo(MainWindow& window, const std::wstring& path) {
     const bool written = writeCardTo(window, path);
     SetCursor(previous);
     if (!written) {
-        tell(window, wideFromGbk("无法保存卡牌文件（文件只读、正被使用或磁盘已满）：\r\n") + path,
-             "保存失败", MB_OK | MB_ICONERROR);
+        tell(window, wideFromGbk("无法保存卡牌文件（文件只读、正被使用或磁盘已满）：\r\n") + path, "保存失败",
+             MB_OK | MB_ICONERROR);
         return;
     }
     window.cardFile = path;

@@ -121,7 +121,7 @@ class Tool:
     None, a site serving that version is started on the exe's loopback port when none answers.
     """
 
-    def __init__(self, exe, cwd=None, site_version="1.0"):
+    def __init__(self, exe, cwd=None, site_version="1.0", args=()):
         self.site = None
         host, port = site_address(exe)
         if site_version is not None and host in ("127.0.0.1", "localhost"):
@@ -134,7 +134,7 @@ class Tool:
                 served = site_answers(port)
             if served != site_version.encode():
                 self.site = SiteServer(port, site_version)
-        self.proc = subprocess.Popen(["wine", exe], env=wine_env(), cwd=cwd,
+        self.proc = subprocess.Popen(["wine", exe, *args], env=wine_env(), cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
@@ -211,6 +211,30 @@ def sample_card(card_id):
             if card["id"] == card_id:
                 return card
     raise KeyError(card_id)
+
+
+def app_data():
+    """The tool's folder in the Wine user's application data (recent card files, recovery)."""
+    import getpass
+    return os.path.join(wine_env()["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
+                        "tarvokdiy")
+
+
+def png_chunks(data):
+    """The chunks of a PNG file: (type, data) in file order."""
+    chunks, at = [], 8
+    while at + 8 <= len(data):
+        n = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8].decode("latin-1"), data[at + 8:at + 8 + n]))
+        at += 12 + n
+    return chunks
+
+
+def card_source(path):
+    """The card's source a card file carries, as a dict."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return json.loads(next(d for t, d in png_chunks(data) if t == "tvSR").decode("utf-8"))
 
 
 def set_clipboard(text):

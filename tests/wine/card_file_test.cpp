@@ -114,7 +114,8 @@ std::vector<unsigned char> pngRgba(const std::string& file, int* width, int* hei
     if (gp::GdipBitmapLockBits(static_cast<GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
                                PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
         for (UINT y = 0; y < h; ++y) {
-            const auto* row = static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+            const auto* row =
+                static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
             for (UINT x = 0; x < w; ++x) {
                 out.insert(out.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]});
             }
@@ -132,7 +133,8 @@ TEST(CardFileRoundTrip, EveryFrameComesBackAsItWasSaved) {
     for (int camp = 0; camp < 3; ++camp) {
         for (int health = 0; health < 2; ++health) {
             SCOPED_TRACE("camp " + std::to_string(camp) + " health " + std::to_string(health));
-            const std::wstring path = wideFromGbk(folder.file("card-" + std::to_string(camp) + std::to_string(health) + ".png"));
+            const std::wstring path =
+                wideFromGbk(folder.file("card-" + std::to_string(camp) + std::to_string(health) + ".png"));
             Controls before;
             Pixels screen;
             {
@@ -235,10 +237,12 @@ TEST(CardFileOpen, BadFilesLeaveTheCardAsItWas) {
         int answer;
     } cases[] = {
         {"truncated.png", file.substr(0, file.size() / 2), IDOK},
-        {"newer.png", encodePngFile(tiny, {{kSourceChunk, "{\"format\": \"tarvokdiy card\", \"version\": 9}"}}), IDOK},
+        {"newer.png",
+         encodePngFile(tiny, {{kSourceChunk, "{\"format\": \"tarvokdiy card\", \"version\": 9}"}}), IDOK},
         {"deep.png", encodePngFile(tiny, {{kSourceChunk, std::string(5000, '[')}}), IDOK},
         {"wrong-types.png",
-         encodePngFile(tiny, {{kSourceChunk, "{\"format\": \"tarvokdiy card\", \"version\": 1, \"texts\": 5}"}}),
+         encodePngFile(tiny,
+                       {{kSourceChunk, "{\"format\": \"tarvokdiy card\", \"version\": 1, \"texts\": 5}"}}),
          IDOK},
         {"portrait-lost.png", encodePngFile(tiny, {{kSourceChunk, source}, {kPortraitChunk, "short"}}), IDOK},
         {"not-a-picture.png", "plain text, not a PNG", IDOK},
@@ -253,7 +257,8 @@ TEST(CardFileOpen, BadFilesLeaveTheCardAsItWas) {
         ASSERT_TRUE(writeWholeFile(path, c.bytes));
         MessageAnswer answer("打开卡牌", c.answer);
         EXPECT_FALSE(openCardFile(w, wideFromGbk(path)));
-        EXPECT_NE(answer.text().find(c.name), std::string::npos) << "the message names the file: " << answer.text();
+        EXPECT_NE(answer.text().find(c.name), std::string::npos)
+            << "the message names the file: " << answer.text();
         pump(100);
         EXPECT_TRUE(controlsOf(w) == before);
         EXPECT_EQ(testing_support::readWindow(w.cardCanvas.hwnd()).data, screen.data);

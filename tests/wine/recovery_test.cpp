@@ -43,7 +43,8 @@ TEST(Recovery, TheCardIsWrittenAsItChangesAndTheLastRunsIsSetApart) {
         writer.finish(namedCard("甲"), 1);
         EXPECT_EQ(nameIn(RecoveryWriter::currentFile(dir)), "乙");
         // The recovery file keeps the picture's name, not its folder, and its bytes.
-        const OpenedCard opened = readCardFile(readWholeFile(RecoveryWriter::currentFile(dir)), programCodec());
+        const OpenedCard opened =
+            readCardFile(readWholeFile(RecoveryWriter::currentFile(dir)), programCodec());
         ASSERT_EQ(opened.error, OpenedCard::Error::None);
         EXPECT_EQ(opened.source.card.portrait.path, "lamp.jpg");
         EXPECT_EQ(*opened.source.card.portrait.bytes, "picture bytes");
