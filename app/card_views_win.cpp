@@ -113,6 +113,15 @@ void CardViews::showFraming() {
 
 void CardViews::showWhole() {
     const Card& card = cardOf(window_);
+    // A new portrait decodes on a thread of its own while the controls take the rest.
+    if (!window_.portraitBox.holds(card.portrait.bytes)) {
+        window_.portraitBox.decodeAhead(card.portrait.bytes);
+    }
+    // The labels take their texts, fonts and places quietly: the card is repainted once,
+    // whole, when its frame is shown below.
+    for (size_t f = 0; f < kCardFields; ++f) {
+        window_.labelOf(static_cast<CardField>(f)).holdRefresh(true);
+    }
     for (size_t f = 0; f < kCardFields; ++f) {
         showText(static_cast<CardField>(f), true);
     }
@@ -121,6 +130,9 @@ void CardViews::showWhole() {
     }
     for (size_t p = 0; p < kOffsetPairs; ++p) {
         showOffset(static_cast<OffsetPair>(p));
+    }
+    for (size_t f = 0; f < kCardFields; ++f) {
+        window_.labelOf(static_cast<CardField>(f)).holdRefresh(false);
     }
     window_.campCombo.setSelectionIndex(card.camp);
     window_.healthCombo.setSelectionIndex(card.health);

@@ -122,9 +122,13 @@ bool MainWindow::load(const std::wstring& cardToOpen) {
         cardToOpen_ = cardToOpen;
         PostMessageA(hwnd_, WM_APP_OPEN_GIVEN_CARD, 0, 0);
     }
-    recovery_ = std::make_unique<RecoveryWriter>(appDataFolder());
-    SetTimer(hwnd_, kRecoveryTimer, RecoveryWriter::kOfferEveryMs, nullptr);
+    keepRecovery(appDataFolder());
     return true;
+}
+
+void MainWindow::keepRecovery(const std::wstring& folder) {
+    recovery_ = std::make_unique<RecoveryWriter>(folder);
+    SetTimer(hwnd_, kRecoveryTimer, RecoveryWriter::kOfferEveryMs, nullptr);
 }
 
 void MainWindow::offerToRecovery() {

@@ -26,6 +26,9 @@ public:
     // Prepares the frames not shown yet, one at a time, whenever the window has nothing
     // else to do (a timer's messages come after input and paints).
     void prepareFramesWhenIdle();
+    // Keeps the card in a recovery file in folder while it changes and at close (load()
+    // keeps it in the application-data folder).
+    void keepRecovery(const std::wstring& folder);
 
     // Keys handled before the focused control sees them: Esc, Tab, Shift+Tab, Enter, Ctrl+V,
     // and the card's shortcuts (Shift+F10, the Menu key, Ctrl+Shift+C).
@@ -112,7 +115,7 @@ private:
     void rememberFocus();
     void restoreFocus();
 
-    // Keeps the card in the recovery file while it changes; null before load().
+    // Offers the card to the recovery writer when it changed since the last offer.
     void offerToRecovery();
     std::unique_ptr<RecoveryWriter> recovery_;
     uint64_t offeredRevision_ = 0;

@@ -115,10 +115,28 @@ void PicBox::setPicture(std::shared_ptr<const std::string> bytes) {
     stretched_.reset();
     animation_.reset();
     frame_ = 0;
-    if (!picture().empty()) {
+    if (aheadBytes_ == picture_ && ahead_.valid()) {
+        Decode d = ahead_.get();
+        show(std::move(d.first), std::move(d.second));
+    } else if (!picture().empty()) {
         decode();
     }
+    aheadBytes_.reset();
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PicBox::decodeAhead(const std::shared_ptr<const std::string>& bytes) {
+    if (!bytes || bytes->empty() || !hwnd_) {
+        return;
+    }
+    if (ahead_.valid()) {
+        ahead_.wait();
+    }
+    DecodeRequest request = decodeRequest();
+    request.atLeast = {}; // a new picture starts from its box's own need
+    aheadBytes_ = bytes;
+    ahead_ =
+        std::async(std::launch::async, [this, bytes, request] { return decodeGuarded(*bytes, request); });
 }
 
 bool PicBox::replacePicture(std::shared_ptr<const std::string> bytes) {
@@ -145,18 +163,23 @@ DecodeRequest PicBox::decodeRequest() const {
 }
 
 // A fault inside a decoder costs the picture, never the card.
-DecodedPicture PicBox::decodeGuarded(const std::string& bytes,
-                                     std::unique_ptr<GifAnimation>* animation) const {
-    const DecodeRequest request = decodeRequest();
-    DecodedPicture decoded;
+PicBox::Decode PicBox::decodeGuarded(const std::string& bytes, const DecodeRequest& request) const {
+    Decode d;
     if (!runGuarded([&] {
-            decoded = decodePicture(bytes, request, animation);
+            d.first = decodePicture(bytes, request, &d.second);
             return true;
         })) {
-        decoded = {};
-        animation->reset();
+        d.first = {};
+        d.second.reset();
     }
-    return decoded;
+    return d;
+}
+
+DecodedPicture PicBox::decodeGuarded(const std::string& bytes,
+                                     std::unique_ptr<GifAnimation>* animation) const {
+    Decode d = decodeGuarded(bytes, decodeRequest());
+    *animation = std::move(d.second);
+    return std::move(d.first);
 }
 
 void PicBox::decode() {

@@ -7,7 +7,9 @@
 #include "pictures/picture_placement.h"
 #include "pictures/picture_view.h"
 
+#include <future>
 #include <memory>
+#include <utility>
 
 // A picture box showing a picture file held in memory.
 class PicBox : public SelfPaintedWindow {
@@ -29,6 +31,10 @@ public:
     // keeps what it holds and shows. True when they replaced it.
     bool replacePicture(std::shared_ptr<const std::string> bytes);
     const std::string& picture() const;
+    // Starts decoding bytes as the box decodes a new picture, on a thread of its own; a
+    // setPicture of these very bytes takes the result, waiting for it if need be, so that
+    // other work meanwhile overlaps the decode.
+    void decodeAhead(const std::shared_ptr<const std::string>& bytes);
     // Whether the box holds these very bytes (not a copy of them).
     bool holds(const std::shared_ptr<const std::string>& bytes) const { return picture_ == bytes; }
     bool hasBitmap() const;
@@ -65,10 +71,13 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // A decoded picture and, for an animated GIF, its frames.
+    using Decode = std::pair<DecodedPicture, std::unique_ptr<GifAnimation>>;
     void decode();
     // A fresh decode takes the place of the one shown, its animation from the first frame.
     void show(DecodedPicture decoded, std::unique_ptr<GifAnimation> animation);
     DecodeRequest decodeRequest() const;
+    Decode decodeGuarded(const std::string& bytes, const DecodeRequest& request) const;
     DecodedPicture decodeGuarded(const std::string& bytes, std::unique_ptr<GifAnimation>* animation) const;
     void redecodeIfScaled();
     void startAnimation();
@@ -81,6 +90,9 @@ private:
     int displayMode_ = 0;
     bool animate_ = true;
     std::shared_ptr<const std::string> picture_;
+    // A decode started ahead, and the bytes it is of.
+    std::shared_ptr<const std::string> aheadBytes_;
+    std::future<Decode> ahead_;
     // The decoded picture and, for an animated GIF, its frames.
     DecodedPicture decoded_;
     std::unique_ptr<GifAnimation> animation_;

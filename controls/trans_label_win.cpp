@@ -89,6 +89,9 @@ void TransLabel::refreshLabelArea() {
 }
 
 void TransLabel::refreshScreenArea(const RECT& s) {
+    if (refreshHeld_) {
+        return;
+    }
     // The label itself paints once, from the queue: drawn beneath as well, its smoothed
     // text would be drawn over itself and its edges darken.
     repaintScreenArea(hwnd_, s, hwnd_);

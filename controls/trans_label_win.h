@@ -48,6 +48,9 @@ public:
     void paint(HDC dc) const override { paintLabel(dc); }
     // Repaints, bottom first, everything beneath the label, then queues the label's own paint.
     void refreshLabelArea();
+    // While held, changes are stored and drawn by the caller's one repaint of what lies
+    // beneath and the label, not each on its own (a whole card put in place at once).
+    void holdRefresh(bool hold) { refreshHeld_ = hold; }
 
 protected:
     // Repaints, bottom first, everything under the screen rectangle s, then the label.
@@ -63,4 +66,5 @@ private:
     int verticalAlignment_ = 0;
     bool wordWrap_ = false;
     RECT beforeMove_{}; // the window rectangle before the move in progress
+    bool refreshHeld_ = false;
 };

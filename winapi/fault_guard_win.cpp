@@ -2,17 +2,21 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 namespace {
 
-// One user-interface thread decodes pictures, so one guard at a time.
+// Each thread that decodes pictures has a guard of its own: the user-interface thread, and
+// the threads that decode ahead or make a set of cards.
 struct Guard {
     CONTEXT resume;
     volatile bool active = false;
     volatile bool faulted = false;
-    DWORD thread = 0;
-    LPTOP_LEVEL_EXCEPTION_FILTER previous = nullptr;
 };
-Guard guard;
+thread_local Guard guard;
+
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
+std::once_flag filterInstalled;
 
 bool isFault(DWORD code) {
     switch (code) {
@@ -30,16 +34,18 @@ bool isFault(DWORD code) {
     }
 }
 
-// Called only for a fault that no handler on the stack took: the decode is given up by
-// resuming where the guarded run began (what it held on the stack is left behind).
+// Called only for a fault that no handler on the stack took: the faulting thread's decode
+// is given up by resuming where its guarded run began (what it held on the stack is left
+// behind). Any other fault goes on as it would have.
 LONG WINAPI unhandledFault(EXCEPTION_POINTERS* e) {
-    if (guard.active && GetCurrentThreadId() == guard.thread && isFault(e->ExceptionRecord->ExceptionCode)) {
-        guard.active = false;
-        guard.faulted = true;
-        *e->ContextRecord = guard.resume;
+    Guard& g = guard;
+    if (g.active && isFault(e->ExceptionRecord->ExceptionCode)) {
+        g.active = false;
+        g.faulted = true;
+        *e->ContextRecord = g.resume;
         return EXCEPTION_CONTINUE_EXECUTION;
     }
-    return guard.previous ? guard.previous(e) : EXCEPTION_CONTINUE_SEARCH;
+    return previousFilter ? previousFilter(e) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 bool runWork(const std::function<bool()>& work) {
@@ -53,22 +59,20 @@ bool runWork(const std::function<bool()>& work) {
 } // namespace
 
 __attribute__((noinline)) bool runGuarded(const std::function<bool()>& work) {
-    if (guard.active) {
+    Guard& g = guard;
+    if (g.active) {
         return runWork(work);
     }
-    guard.faulted = false;
-    guard.thread = GetCurrentThreadId();
-    guard.previous = SetUnhandledExceptionFilter(unhandledFault);
-    RtlCaptureContext(&guard.resume);
+    std::call_once(filterInstalled, [] { previousFilter = SetUnhandledExceptionFilter(unhandledFault); });
+    g.faulted = false;
+    RtlCaptureContext(&g.resume);
     // A fault resumes here a second time, with `faulted` set.
     if (guard.faulted) {
-        SetUnhandledExceptionFilter(guard.previous);
         guard.faulted = false;
         return false;
     }
     guard.active = true;
     const bool ok = runWork(work);
     guard.active = false;
-    SetUnhandledExceptionFilter(guard.previous);
     return ok;
 }

@@ -87,11 +87,33 @@ bool sameType(const png_unknown_chunk& c, const std::string& type) {
     return type.size() == 4 && std::memcmp(c.name, type.data(), 4) == 0;
 }
 
+// Whether the chunks from `at` on are whole, each with its checksum right, up to IEND.
+bool chunksWhole(std::string_view file, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(file[i])); };
+    while (at + 12 <= file.size()) {
+        const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (length > file.size() - at - 12) {
+            return false;
+        }
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(file.data() + at + 4);
+        const uLong crc = crc32(crc32(0, Z_NULL, 0), typeAndData, length + 4);
+        const size_t end = at + 8 + length;
+        const uint32_t stored = byte(end) << 24 | byte(end + 1) << 16 | byte(end + 2) << 8 | byte(end + 3);
+        if (crc != stored) {
+            return false;
+        }
+        if (file.compare(at + 4, 4, "IEND") == 0) {
+            return true;
+        }
+        at = end + 4;
+    }
+    return false;
+}
+
 // What one read keeps, behind a pointer, as for a write.
 struct ReadJob {
     const std::vector<std::string>* keepTypes = nullptr;
     ReadState in;
-    std::vector<unsigned char> row;
     PngFileContents* out = nullptr;
 };
 
@@ -114,9 +136,8 @@ bool runRead(ReadJob* job) {
         return false;
     }
     png_infop info = png_create_info_struct(png);
-    png_infop endInfo = png_create_info_struct(png);
-    if (!info || !endInfo || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, &endInfo);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_set_read_fn(png, &job->in, readBytes);
@@ -132,19 +153,10 @@ bool runRead(ReadJob* job) {
     png_read_info(png, info);
     job->out->width = static_cast<int>(png_get_image_width(png, info));
     job->out->height = static_cast<int>(png_get_image_height(png, info));
-    // The picture itself, row by row, to find a file cut or damaged there too.
-    job->row.resize(png_get_rowbytes(png, info));
-    const int passes = png_set_interlace_handling(png);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < job->out->height; ++y) {
-            png_read_row(png, job->row.data(), nullptr);
-        }
-    }
-    png_read_end(png, endInfo);
     keepChunks(png, info, job);
-    keepChunks(png, endInfo, job);
-    png_destroy_read_struct(&png, &info, &endInfo);
-    return true;
+    png_destroy_read_struct(&png, &info, nullptr);
+    // libpng stopped at the first image data chunk, its length and type read.
+    return job->in.at >= 8 && chunksWhole(job->in.file, job->in.at - 8);
 }
 
 } // namespace

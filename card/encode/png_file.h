@@ -30,7 +30,8 @@ struct PngFileContents {
     std::vector<PngChunk> chunks;
 };
 
-// Reads a PNG file whole (its picture decoded and dropped, so that a cut or damaged file is
-// found), keeping the chunks of the given types. Damaged: cut short, a checksum wrong, a
-// chunk too large, or anything else libpng refuses after the signature.
+// Reads a PNG file whole, keeping the chunks of the given types, which come before the image
+// data. The chunks after them are followed to the end with their checksums checked, not
+// decoded, so that a cut or damaged file is found at little cost. Damaged: cut short, a
+// checksum wrong, a chunk too large, no end, or anything else libpng refuses.
 PngFileContents readPngFile(std::string_view file, const std::vector<std::string>& keepTypes);

@@ -69,6 +69,32 @@ void drawLargePortrait(CardPixels& card, const PictureRegion& region, CardSize s
     }
 }
 
+// The portrait as last decoded on this thread: a card saved or exported again after a
+// change of its texts draws the same picture, and decoding a photo costs more than the
+// rest of the card.
+const DecodedPicture& lastDecode(const CardPortrait& portrait, CardSize size, const DecodeRequest& request) {
+    struct Last {
+        std::shared_ptr<const std::string> bytes;
+        CardSize size;
+        PictureView view;
+        PictureSize atLeast;
+        DecodedPicture picture;
+    };
+    thread_local Last last;
+    const PictureView &v = portrait.view, &w = last.view;
+    if (last.bytes != portrait.bytes || last.size != size || v.stretched != w.stretched ||
+        v.scale != w.scale || v.left != w.left || v.top != w.top ||
+        last.atLeast.width != request.atLeast.width || last.atLeast.height != request.atLeast.height) {
+        last.picture = {};
+        last.picture = decodePicture(*portrait.bytes, request);
+        last.bytes = portrait.bytes;
+        last.size = size;
+        last.view = portrait.view;
+        last.atLeast = request.atLeast;
+    }
+    return last.picture;
+}
+
 void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSize screenDecodeAtLeast) {
     const CardPortrait& portrait = model.portrait;
     if (portrait.empty()) {
@@ -97,7 +123,7 @@ void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSiz
             return PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
         };
     }
-    const DecodedPicture picture = decodePicture(*portrait.bytes, request);
+    const DecodedPicture& picture = lastDecode(portrait, size, request);
     if (!picture) {
         return;
     }

@@ -27,7 +27,8 @@ Usage usageNow() {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
+    return {static_cast<double>(pmc.WorkingSetSize) / 1048576.0,
+            static_cast<double>(pmc.PrivateUsage) / 1048576.0};
 }
 
 void drain() {
@@ -114,7 +115,8 @@ void Report::printTable() const {
     std::printf("%s\n", std::string(100, '-').c_str());
     for (const Row& r : rows_) {
         if (r.derived) {
-            std::printf("%-64s %6s %10.3f %10s  %s\n", r.name.c_str(), "-", r.values.front(), "-", r.unit.c_str());
+            std::printf("%-64s %6s %10.3f %10s  %s\n", r.name.c_str(), "-", r.values.front(), "-",
+                        r.unit.c_str());
         } else {
             std::printf("%-64s %6zu %10.3f %10.3f  %s\n", r.name.c_str(), r.values.size(),
                         percentileOf(r.values, 0.5), percentileOf(r.values, 0.95), r.unit.c_str());
@@ -160,6 +162,12 @@ void printGoals(const bench::Report& r) {
     bench::Report::printGoals({
         {"keystroke until repainted, p95", p95("keystroke in nameEdit until repainted"), 8, "ms"},
         {"keystroke over a portrait until repainted, p95", p95("keystroke over a 305x400 portrait"), 8, "ms"},
+        {"keystroke with the recovery writer on, p95", p95("keystroke over a photo, recovery writer on"), 8,
+         "ms"},
+        {"save a card file (4000x3000 photo portrait), median", median("save a card file, 4000x3000 photo"),
+         150, "ms"},
+        {"open a card file until shown (4000x3000 photo), median", median("open a card file until shown"),
+         120, "ms"},
         {"frame switch to a frame shown before, p95", p95("frame switch, shown before"), 5, "ms"},
         {"first switch to any frame, slowest", r.percentile("frame switch, first time", 1.0), 20, "ms"},
         {"start-up to shown, minus a blank window (medians)",
@@ -169,9 +177,11 @@ void printGoals(const bench::Report& r) {
          difference(median("start-up to MainWindow idle (first paints done)"),
                     median("start-up to a blank window idle")),
          200, "ms"},
-        {"repaint after one wheel notch, p95", p95("repaint after one wheel notch (1600x1200 JPEG)"), 16, "ms"},
+        {"repaint after one wheel notch, p95", p95("repaint after one wheel notch (1600x1200 JPEG)"), 16,
+         "ms"},
         {"repaint during a drag, p95", p95("repaint after one drag step of 3 pixels"), 16, "ms"},
-        {"working set growth over 1000 zoom steps", median("working set change over 1000 zoom steps"), 1, "MB"},
+        {"working set growth over 1000 zoom steps", median("working set change over 1000 zoom steps"), 1,
+         "MB"},
     });
 }
 

@@ -174,4 +174,13 @@ TARVOK_BENCH("keystroke") {
     bench::drain();
     typeInto(report, *card.window, "keystroke over a 305x400 portrait");
     breakDown(report, *card.window, "keystroke over a portrait");
+
+    // With the recovery writer on, as the tool runs: a photo portrait, so that each write
+    // of the recovery file carries a few megabytes, at least once a second while typing.
+    usePortrait(*card.window, picture_files::photoJpeg(4000, 3000));
+    const std::string folder = bench::scratchPath("tvk-recovery-bench");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    card.window->keepRecovery(std::wstring(folder.begin(), folder.end()));
+    bench::drain();
+    typeInto(report, *card.window, "keystroke over a photo, recovery writer on");
 }

@@ -57,8 +57,8 @@ Start startAndClose(const std::string& exe, const char* title) {
     std::string commandLine = "\"" + exe + "\"";
     const std::string folder = exe.substr(0, exe.find_last_of("\\/") + 1);
     const double start = bench::nowMs();
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
-                        &pi)) {
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &si, &pi)) {
         return result;
     }
     Search search{pi.dwProcessId, title, nullptr};
@@ -132,7 +132,8 @@ TARVOK_BENCH("start-up") {
         }
     }
     report.derived("start-up: MainWindow shown - blank window shown (medians)", "ms",
-                   report.median("start-up to MainWindow shown") - report.median("start-up to a blank window shown"));
+                   report.median("start-up to MainWindow shown") -
+                       report.median("start-up to a blank window shown"));
     // How much of the difference any program showing these controls pays, and what the tool adds.
     report.derived("start-up idle: standard controls alone - blank (medians)", "ms",
                    report.median("start-up to the standard controls alone idle") -

@@ -101,6 +101,18 @@ inline Rgb blockColour(int i, int j) {
 inline std::string blocksJpeg(int width, int height, int cell) {
     return jpegFileOf(width, height, [cell](int x, int y) { return blockColour(x / cell, y / cell); });
 }
+// A JPEG with a photo's detail: smooth light with grain in every pixel, so that it is about
+// as large as a phone photo of its size.
+inline std::string photoJpeg(int width, int height) {
+    return jpegFileOf(width, height, [width, height](int x, int y) {
+        const unsigned grain =
+            (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 27;
+        const int r = 60 + 150 * x / width + static_cast<int>(grain),
+                  g = 40 + 170 * y / height + static_cast<int>(grain);
+        const int b = 90 + static_cast<int>((x ^ y) & 31);
+        return static_cast<Rgb>(r << 16 | g << 8 | b);
+    });
+}
 inline Image blocks(int width, int height, int cell) {
     Image img(width, height);
     for (int y = 0; y < height; ++y) {

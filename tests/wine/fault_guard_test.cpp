@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +33,31 @@ TEST(FaultGuard, AFaultOrAThrowEndsTheRunNotTheProcess) {
             return true;
         }
     }));
+}
+
+// Threads that decode at once each have their guard: faults on both end both runs, and a
+// sound run beside them is not disturbed.
+TEST(FaultGuard, RunsOnSeveralThreadsAreGuardedEachOnItsOwn) {
+    std::atomic<int> ended{0}, sound{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const bool ok = runGuarded([&] {
+                    if ((t + i) % 2 == 0) {
+                        *nowhere = 1;
+                    }
+                    return true;
+                });
+                ++(ok ? sound : ended);
+            }
+        });
+    }
+    for (std::thread& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(ended, 100);
+    EXPECT_EQ(sound, 100);
 }
 
 // A fault inside the platform: Wine's GDI+ reads through a null palette when it is asked
