@@ -2,9 +2,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
 #include <string>
+#include <vector>
 
+#include "app/command_line_win.h"
 #include "app/main_window_win.h"
 #include "app/shell_win.h"
 #include "truecolour/module_win.h"
@@ -21,21 +22,28 @@ void onProgramExit() {
     freeTimeDimensionId();
 }
 
-// The card file the program was started with (tarvokdiy.exe 卡牌.png: how "Open with" and a
-// double-click on an associated file start it), as a full path taken before start-up makes
-// the executable's folder the current one. Read wide: the path may hold any character.
-std::wstring givenCardFile() {
+// The program's arguments, read wide: a path may hold any character.
+std::vector<std::wstring> arguments() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::wstring path;
-    if (argv && argc == 2 && wcsncmp(argv[1], L"--", 2) != 0) {
-        const DWORD n = GetFullPathNameW(argv[1], 0, nullptr, nullptr);
-        if (n > 0) {
-            path.resize(n);
-            path.resize(GetFullPathNameW(argv[1], n, path.data(), nullptr));
-        }
+    std::vector<std::wstring> args;
+    for (int i = 1; argv && i < argc; ++i) {
+        args.emplace_back(argv[i]);
     }
     LocalFree(argv);
+    return args;
+}
+
+// The card file the program was started with (tarvokdiy.exe 卡牌.png: how "Open with" and a
+// double-click on an associated file start it), as a full path taken before start-up makes
+// the executable's folder the current one.
+std::wstring givenCardFile(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) {
+        return {};
+    }
+    const DWORD n = GetFullPathNameW(args[0].c_str(), 0, nullptr, nullptr);
+    std::wstring path(n, L'\0');
+    path.resize(n ? GetFullPathNameW(args[0].c_str(), n, path.data(), nullptr) : 0);
     return path;
 }
 
@@ -50,7 +58,12 @@ int runMessageLoop() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const std::wstring cardFile = givenCardFile();
+    const std::vector<std::wstring> args = arguments();
+    // Arguments starting with "--" make cards without a window and without the update check.
+    if (isCommandLineMode(args)) {
+        return runCommandLine(args);
+    }
+    const std::wstring cardFile = givenCardFile(args);
     startShell();
     framePanel = new TrueColourPanel();
     registerExitCallback(onProgramExit);

@@ -12,22 +12,6 @@ bool isForbidden(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == 0xFF || std::strchr("\\/:*?\"<>|", c) != nullptr;
 }
 
-// Device names Windows keeps for itself, also with any extension after them.
-bool isReservedDevice(std::string_view name) {
-    std::string base(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') {
-        base.pop_back();
-    }
-    for (char& c : base) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
-        return true;
-    }
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '0' && base[3] <= '9';
-}
-
 std::string withoutTrailingDotsAndSpaces(std::string_view name) {
     size_t end = 0;
     for (size_t at = 0; at < name.size();) {
@@ -77,6 +61,21 @@ std::string folded(std::string_view name) {
 
 } // namespace
 
+bool isReservedDeviceName(std::string_view name) {
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') {
+        base.pop_back();
+    }
+    for (char& c : base) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
+        return true;
+    }
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '0' && base[3] <= '9';
+}
+
 std::string safeFileName(std::string_view gbk) {
     std::string out;
     for (size_t at = 0; at < gbk.size();) {
@@ -91,7 +90,7 @@ std::string safeFileName(std::string_view gbk) {
         at += length;
     }
     out = withoutTrailingDotsAndSpaces(gbkPrefix(out, kMaxOutputNameBytes));
-    if (!out.empty() && isReservedDevice(out)) {
+    if (!out.empty() && isReservedDeviceName(out)) {
         out = withoutTrailingDotsAndSpaces(gbkPrefix("_" + out, kMaxOutputNameBytes));
     }
     return out;

@@ -25,6 +25,10 @@ constexpr size_t kMaxOutputNameBytes = 80;
 // nothing is left.
 std::string safeFileName(std::string_view gbk);
 
+// Whether the name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9),
+// with or without an extension, in any case.
+bool isReservedDeviceName(std::string_view name);
+
 class OutputNames {
 public:
     // The row's name: its 文件名 cell, else its 名字 cell, else its row number, made safe; a

@@ -68,19 +68,6 @@ std::wstring createTempBeside(const std::wstring& target, HANDLE& handle) {
     return {};
 }
 
-bool writeAll(HANDLE file, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 } // namespace
 
 std::wstring usablePath(std::wstring wide) {
@@ -143,41 +130,74 @@ std::string readWholeFile(const std::wstring& path) {
     return bytes;
 }
 
-bool writeWholeFile(const std::wstring& path, const std::string& bytes) {
-    const std::wstring target = usablePath(path);
-    if (target.empty()) {
-        return false;
+AtomicFileWriter::AtomicFileWriter(const std::wstring& path) : target_(usablePath(path)) {
+    if (target_.empty()) {
+        return;
     }
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
+    attributes_ = GetFileAttributesW(target_.c_str());
+    if (attributes_ != INVALID_FILE_ATTRIBUTES) {
         // Checked here, not left to the rename: Wine run as root would replace a read-only file.
-        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-            return false;
+        if (attributes_ & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+            return;
         }
         // Open elsewhere or not ours to write: refused, as truncating it would be.
-        FileHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        FileHandle probe(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe.valid()) {
-            return false;
+            return;
         }
     }
+    temp_ = createTempBeside(target_, file_);
+}
 
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    const std::wstring temp = createTempBeside(target, handle);
-    if (temp.empty()) {
+AtomicFileWriter::~AtomicFileWriter() {
+    if (file_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(file_);
+    }
+    if (!temp_.empty()) {
+        DeleteFileW(temp_.c_str());
+    }
+}
+
+bool AtomicFileWriter::write(const char* data, size_t size) {
+    if (file_ == INVALID_HANDLE_VALUE || failed_) {
         return false;
     }
-    FileHandle file(handle);
-    bool ok = writeAll(file.get(), bytes) && FlushFileBuffers(file.get());
-    ok = file.close() && ok;
-    ok = ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) {
-        DeleteFileW(temp.c_str());
-        return false;
-    }
-    if (exists && (attributes & ~FILE_ATTRIBUTE_NORMAL) != 0) {
-        SetFileAttributesW(target.c_str(), attributes); // hidden, archive and the like, as before
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 24));
+        DWORD written = 0;
+        if (!WriteFile(file_, data + done, chunk, &written, nullptr) || written == 0) {
+            const DWORD error = GetLastError();
+            diskFull_ = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+            failed_ = true;
+            return false;
+        }
+        done += written;
     }
     return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (file_ == INVALID_HANDLE_VALUE || failed_) {
+        return false;
+    }
+    bool ok = FlushFileBuffers(file_) != FALSE;
+    ok = CloseHandle(file_) && ok;
+    file_ = INVALID_HANDLE_VALUE;
+    ok =
+        ok && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        return false; // the temporary file goes with the writer
+    }
+    temp_.clear();
+    if (attributes_ != INVALID_FILE_ATTRIBUTES && (attributes_ & ~FILE_ATTRIBUTE_NORMAL) != 0) {
+        SetFileAttributesW(target_.c_str(), attributes_); // hidden, archive and the like, as before
+    }
+    return true;
+}
+
+bool writeWholeFile(const std::wstring& path, const std::string& bytes) {
+    AtomicFileWriter file(path);
+    return file.write(bytes.data(), bytes.size()) && file.commit();
 }

@@ -1,6 +1,8 @@
 // Reading and writing whole files: pictures, card files, exports.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,29 @@ std::string readWholeFile(const std::wstring& path);
 // open elsewhere is refused. True when the file now holds exactly bytes.
 bool writeWholeFile(const std::string& path, const std::string& bytes);
 bool writeWholeFile(const std::wstring& path, const std::string& bytes);
+
+// A file written whole or not at all: the bytes go to a temporary file beside the target,
+// which replaces it only when commit() finds everything written and flushed; without a
+// commit, or when it fails, the target stays as it was and the temporary file goes. A
+// read-only target or one open elsewhere is refused at once (every write then fails).
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::wstring& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool write(const char* data, size_t size);
+    bool commit();
+    // Whether a write failed for want of room on the disk.
+    bool diskFull() const { return diskFull_; }
+
+private:
+    std::wstring target_, temp_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    DWORD attributes_ = INVALID_FILE_ATTRIBUTES;
+    bool failed_ = false, diskFull_ = false;
+};
 
 // A path as the file functions take it: "\\?\" before a long one, so that it still opens.
 std::wstring usablePath(std::wstring path);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -95,10 +97,11 @@ const DecodedPicture& lastDecode(const CardPortrait& portrait, CardSize size, co
     return last.picture;
 }
 
-void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSize screenDecodeAtLeast) {
+// Draws the portrait; false when it has one that does not decode.
+bool drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSize screenDecodeAtLeast) {
     const CardPortrait& portrait = model.portrait;
     if (portrait.empty()) {
-        return;
+        return true;
     }
     // The screen's size is drawn as the screen's box draws it, pan and zoom included.
     const bool screen = size == kScreenCard;
@@ -125,7 +128,7 @@ void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSiz
     }
     const DecodedPicture& picture = lastDecode(portrait, size, request);
     if (!picture) {
-        return;
+        return false;
     }
     const PictureRegion region = viewRegion(portrait.view, picture.natural, boxAtCardScale);
     if (screen) {
@@ -133,6 +136,7 @@ void drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSiz
     } else {
         drawLargePortrait(card, region, size, picture);
     }
+    return true;
 }
 
 void blendRows(CardPixels& card, const uint32_t* frame, size_t stride) {
@@ -153,6 +157,21 @@ void blendScreenFrame(CardPixels& card, std::string_view bytes) {
     panelImages::letGo(image);
 }
 
+// The frame last scaled, kept like the frame itself: scaling costs more than the rest of a
+// large card together.
+std::shared_ptr<const CardPixels> scaledFrame(const std::shared_ptr<const CardPixels>& frame, CardSize size) {
+    static std::mutex mutex;
+    static std::shared_ptr<const CardPixels> from, scaled;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (from != frame || !scaled || scaled->width != size.width || scaled->height != size.height) {
+        const PixelView view{reinterpret_cast<const unsigned char*>(frame->argb.data()), frame->width,
+                             frame->height, static_cast<size_t>(frame->width) * 4, 4};
+        scaled = std::make_shared<const CardPixels>(resampleTo(view, size.width, size.height));
+        from = frame;
+    }
+    return scaled;
+}
+
 void blendFrame(CardPixels& card, const Card& model, CardSize size) {
     const std::optional<FrameImage> bytes = frameImage(model.camp, model.health);
     if (!bytes) {
@@ -162,27 +181,17 @@ void blendFrame(CardPixels& card, const Card& model, CardSize size) {
         blendScreenFrame(card, *bytes);
         return;
     }
-    const CardPixels& frame = framePixels(model.camp, model.health);
-    if (frame.argb.empty()) {
+    const std::shared_ptr<const CardPixels> frame = framePixels(model.camp, model.health);
+    if (frame->argb.empty()) {
         return;
     }
-    if (size == CardSize{frame.width, frame.height}) {
-        blendRows(card, frame.argb.data(), static_cast<size_t>(frame.width));
+    if (size == CardSize{frame->width, frame->height}) {
+        blendRows(card, frame->argb.data(), static_cast<size_t>(frame->width));
         return;
     }
-    // The frame last scaled, kept like the frame itself: scaling costs more than the rest
-    // of a large card together.
-    static const char* scaledFrom = nullptr; // the frame's bytes
-    static CardPixels scaled;
-    if (scaledFrom != bytes->data() || scaled.width != size.width || scaled.height != size.height ||
-        scaled.argb.empty()) {
-        const PixelView view{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width,
-                             frame.height, static_cast<size_t>(frame.width) * 4, 4};
-        scaled = resampleTo(view, size.width, size.height);
-        scaledFrom = bytes->data();
-    }
-    if (!scaled.argb.empty()) {
-        blendRows(card, scaled.argb.data(), static_cast<size_t>(size.width));
+    const std::shared_ptr<const CardPixels> scaled = scaledFrame(frame, size);
+    if (!scaled->argb.empty()) {
+        blendRows(card, scaled->argb.data(), static_cast<size_t>(size.width));
     }
 }
 
@@ -325,22 +334,24 @@ void drawTextsWithAlpha(CardPixels& card, const std::array<CardText, kCardFields
 
 } // namespace
 
-const CardPixels& framePixels(int camp, int health) {
-    static const CardPixels none;
+std::shared_ptr<const CardPixels> framePixels(int camp, int health) {
     const std::optional<FrameImage> bytes = frameImage(camp, health);
     if (!bytes) {
-        return none;
+        return std::make_shared<const CardPixels>();
     }
-    // The last frame decoded: exports of one card come in runs.
-    static std::string_view cachedBytes;
-    static CardPixels cached;
-    if (cachedBytes.data() == bytes->data() && !cached.argb.empty()) {
-        return cached;
+    // Each frame is decoded once and kept: cards come in runs, and the threads that make a
+    // set of cards share them.
+    static std::mutex mutex;
+    static std::shared_ptr<const CardPixels> decoded[kCamps][kHealths];
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<const CardPixels>& kept = decoded[camp][health];
+    if (kept) {
+        return kept;
     }
-    CardPixels out;
+    auto out = std::make_shared<CardPixels>();
     GpImage* image = decodeImage(*bytes);
     if (!image) {
-        return none;
+        return out;
     }
     UINT width = 0, height = 0;
     gp::GdipGetImageWidth(image, &width);
@@ -350,11 +361,11 @@ const CardPixels& framePixels(int camp, int health) {
     if (width > 0 && height > 0 &&
         gp::GdipBitmapLockBits(static_cast<GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
                                PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-        out.width = static_cast<int>(width);
-        out.height = static_cast<int>(height);
-        out.argb.resize(static_cast<size_t>(width) * height);
+        out->width = static_cast<int>(width);
+        out->height = static_cast<int>(height);
+        out->argb.resize(static_cast<size_t>(width) * height);
         for (UINT row = 0; row < height; ++row) {
-            std::memcpy(out.argb.data() + static_cast<size_t>(row) * width,
+            std::memcpy(out->argb.data() + static_cast<size_t>(row) * width,
                         static_cast<const unsigned char*>(data.Scan0) +
                             static_cast<ptrdiff_t>(row) * data.Stride,
                         static_cast<size_t>(width) * 4);
@@ -362,9 +373,8 @@ const CardPixels& framePixels(int camp, int health) {
         gp::GdipBitmapUnlockBits(static_cast<GpBitmap*>(image), &data);
     }
     disposeImage(image);
-    cachedBytes = *bytes;
-    cached = std::move(out);
-    return cached;
+    kept = std::move(out);
+    return kept;
 }
 
 CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& options) {
@@ -377,7 +387,10 @@ CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& opt
     card.height = size.height;
     card.argb.assign(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
                      over ? opaque(*over) : 0u);
-    drawPortrait(card, model, size, options.screenDecodeAtLeast);
+    const bool portraitShown = drawPortrait(card, model, size, options.screenDecodeAtLeast);
+    if (options.portraitShown) {
+        *options.portraitShown = portraitShown;
+    }
     blendFrame(card, model, size);
     const std::array<CardText, kCardFields> texts = cardTexts(model);
     if (over) {

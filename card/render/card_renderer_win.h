@@ -8,6 +8,7 @@
 #include "card/model/card.h"
 #include "pictures/picture_format.h"
 
+#include <memory>
 #include <optional>
 
 struct RenderOptions {
@@ -18,11 +19,13 @@ struct RenderOptions {
     // At the screen's size, the least size the screen decoded the portrait at, so that a
     // zoomed portrait is the one the screen shows (0 × 0: the box's own need).
     PictureSize screenDecodeAtLeast;
+    // Set to whether the portrait showed: false when the card has one that does not decode.
+    bool* portraitShown = nullptr;
 };
 
-// The card at `size`; empty when memory runs out.
+// The card at `size`; empty when memory runs out. Threads may render cards at once.
 CardPixels renderCard(const Card& card, CardSize size, const RenderOptions& options = {});
 
-// The frame image's own premultiplied pixels (741 × 1039) for camp and health; empty for
-// a pair without a frame. Valid until the next call.
-const CardPixels& framePixels(int camp, int health);
+// The frame image's own premultiplied pixels (741 × 1039) for camp and health; empty for a
+// pair without a frame. Decoded once and kept.
+std::shared_ptr<const CardPixels> framePixels(int camp, int health);

@@ -55,7 +55,7 @@ TARVOK_BENCH("print export") {
     bench::time(report, "render 336x487 (screen size)", 10, [&] { renderCard(model, kScreenCard); });
     bench::time(report, "render 741x1039 (print)", 10, [&] { print = renderCard(model, kPrintCard); });
     bench::time(report, "render 1482x2078 (print 2x)", 5, [&] { twice = renderCard(model, kPrint2xCard); });
-    const CardPixels& frame = framePixels(0, 0);
+    const CardPixels& frame = *framePixels(0, 0);
     const PixelView frameView{reinterpret_cast<const unsigned char*>(frame.argb.data()), frame.width,
                               frame.height, static_cast<size_t>(frame.width) * 4, 4};
     bench::time(report, "of which: frame resampled to 1482x2078", 5,
