@@ -10,6 +10,7 @@
 #include "card/encode/export_format.h"
 #include "winapi/clipboard_win.h"
 #include "winapi/file_io_win.h"
+#include "app/handlers/batch_dialog_win.h"
 #include "app/handlers/card_files_win.h"
 #include "batch/output_names.h"
 #include "base/gbk_paths.h"
@@ -39,6 +40,7 @@ enum MenuCommand : UINT {
     kSaveCard,
     kSaveCardAs,
     kRestoreLastRun,
+    kCardSet,
     kRecentCard, // and the four after it
 };
 
@@ -156,6 +158,8 @@ void showCardMenu(MainWindow& window, POINT screen) {
     }
     AppendMenuA(menu, MF_STRING | (lastRunsCardExists() ? MF_ENABLED : MF_GRAYED), kRestoreLastRun,
                 "恢复上次的卡牌");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kCardSet, "批量制作…");
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          screen.x, screen.y, 0, window.hwnd(), nullptr));
     DestroyMenu(menu);
@@ -192,6 +196,9 @@ void showCardMenu(MainWindow& window, POINT screen) {
         break;
     case kRestoreLastRun:
         restoreLastRunsCard(window);
+        break;
+    case kCardSet:
+        makeCardSet(window);
         break;
     default:
         if (chosen >= kRecentCard && chosen < kRecentCard + 5) {

@@ -28,7 +28,7 @@ CAMP_COMBO = (INFO[0] + 53 + 31, INFO[1] + 126 + 10)
 CANVAS = (9, 14, 336, 487)
 CARD = e2e.sample_card("lamplighter")
 # The card menu's last items, counted from its end (Up from no selection starts there).
-MENU_FROM_END = {"restore": 1, "recent": 2, "save as": 3, "save": 4, "open": 5}
+MENU_FROM_END = {"set": 1, "restore": 2, "recent": 3, "save as": 4, "save": 5, "open": 6}
 
 
 def canvas(tool, out, name):
