@@ -2,7 +2,7 @@
 // never read or write out of bounds.
 // tools/fuzz.sh reads the sources from one line.
 // clang-format off
-// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp pictures/decoders/icon_decoder.cpp
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/png_header.cpp pictures/decoders/bmp_decoder.cpp pictures/decoders/icon_decoder.cpp
 // clang-format on
 #include "pictures/decoders/icon_decoder.h"
 

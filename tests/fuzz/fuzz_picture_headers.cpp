@@ -1,5 +1,5 @@
 // Picture kinds and the header checks run before the platform decoders see a file.
-// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/decoders/bmp_decoder.cpp
+// sources: pictures/picture_format.cpp pictures/picture_headers.cpp pictures/png_header.cpp pictures/decoders/bmp_decoder.cpp
 #include "pictures/picture_format.h"
 #include "pictures/picture_headers.h"
 
