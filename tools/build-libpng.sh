@@ -6,17 +6,10 @@
 set -euo pipefail
 kind=${1:?windows or native}
 root=$(cd "$(dirname "$0")/.." && pwd)
-deps=$root/build/deps
-prefix=$deps/$kind/libpng
+prefix=$root/build/deps/$kind/libpng
 [ -f "$prefix/.built" ] && exit 0
 
-src_parent=$deps/src
-if ! ls -d "$src_parent"/libpng1.6-*/ >/dev/null 2>&1; then
-  mkdir -p "$src_parent"
-  (cd "$src_parent" && apt-get source -q libpng1.6 >/dev/null)
-fi
-src=$(ls -d "$src_parent"/libpng1.6-*/ | head -n 1)
-
 source "$root/tools/cmake-over-zlib.sh"
+src=$(debian_source libpng1.6 'libpng1.6-*')
 build_over_zlib libpng "$kind" "$src" "$prefix" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
