@@ -218,6 +218,11 @@ void SetDialog::writeTemplate() {
 void SetDialog::running(bool on) {
     const int inputs[] = {kTable, kTableBrowse, kTemplate, kFolder, kFolderBrowse, kFormat,
                           kSize,  kPdf,         kPage,     kBleed,  kMarks,        IDOK};
+    if (on) {
+        // A disabled control cannot keep the focus; without it Esc and Enter reach no button.
+        // 取消 takes it, and the default, while the set runs.
+        SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog_, IDCANCEL)), TRUE);
+    }
     for (int id : inputs) {
         EnableWindow(GetDlgItem(dialog_, id), !on);
     }
@@ -344,7 +349,9 @@ private:
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetDlgItemTextW(dialog, kSummary, reinterpret_cast<Summary*>(lParam)->text().c_str());
-            return TRUE;
+            // 关闭 has the focus, so the text is not shown all selected.
+            SetFocus(GetDlgItem(dialog, IDCANCEL));
+            return FALSE;
         }
         auto* self = reinterpret_cast<Summary*>(GetWindowLongPtrW(dialog, DWLP_USER));
         if (!self || message != WM_COMMAND) {
