@@ -35,7 +35,7 @@ if [ -n "$loopback" ]; then
   done
   kill -0 "$server" 2>/dev/null || echo "warning: no site server of ours on port $site_port (see $out/site-server.log)" >&2
 fi
-bash "$root/tools/with-display.sh" bash "$root/tools/wine-run.sh" "$exe" $filter >"$raw"
+bash "$root/tools/with-display.sh" bash "$root/tools/wine-run.sh" "$exe" ${filter:+"$filter"} >"$raw"
 rc=$?
 tr -d '\r' <"$raw" | sed '/^--- csv ---$/,$d'
 stamp=$(date -u +%Y%m%d-%H%M%S)

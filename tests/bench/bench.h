@@ -55,6 +55,7 @@ public:
         std::optional<double> figure;
         double limit;
         std::string unit;
+        bool atLeast = false; // the figure must reach the limit rather than stay under it
     };
     // One table: each goal's figure, its limit and whether it holds.
     static void printGoals(const std::vector<Goal>& goals);

@@ -95,8 +95,11 @@ void Report::printGoals(const std::vector<Goal>& goals) {
             std::printf("%-64s %10s %10.1f  %-5s %s\n", g.what.c_str(), "-", g.limit, g.unit.c_str(),
                         "not run");
         } else {
-            std::printf("%-64s %10.3f %10.1f  %-5s %s\n", g.what.c_str(), *g.figure, g.limit, g.unit.c_str(),
-                        *g.figure <= g.limit ? "yes" : "NO");
+            const bool holds = g.atLeast ? *g.figure >= g.limit : *g.figure <= g.limit;
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%s%.1f", g.atLeast ? ">=" : "", g.limit);
+            std::printf("%-64s %10.3f %10s  %-5s %s\n", g.what.c_str(), *g.figure, limit, g.unit.c_str(),
+                        holds ? "yes" : "NO");
         }
     }
 }
@@ -182,6 +185,22 @@ void printGoals(const bench::Report& r) {
         {"repaint during a drag, p95", p95("repaint after one drag step of 3 pixels"), 16, "ms"},
         {"working set growth over 1000 zoom steps", median("working set change over 1000 zoom steps"), 1,
          "MB"},
+        {"card set: 2 workers against 1 (60 cards to PNG)", median("2 workers against 1"), 1.7, "x", true},
+        {"card set: 60 cards with 1600x1200 photos to PNG, 2 workers", median("60 cards to PNG, 2 workers"),
+         6000, "ms"},
+        {"card set: the PDF of the 60 cards (with - without)",
+         median("the PDF's share of the set (with - without)"), 4000, "ms"},
+        {"PNG encoding of a 741x1039 card against GDI+'s", median("PNG encoding: GDI+ / libpng"), 3, "x", true},
+        {"card set: peak working set, 1000 rows against 60 (PNG)",
+         difference(median("peak working set growth, 1000 rows to PNG"),
+                    median("peak working set growth, 60 rows to PNG")),
+         50, "MB"},
+        {"card set with the PDF: 1000 against 60 rows, beyond its JPEGs",
+         difference(difference(median("peak working set growth, 1000 rows to PNG with the PDF"),
+                               median("peak working set growth, 60 rows to PNG with the PDF")),
+                    difference(median("the PDF's bytes (its JPEGs), 1000 rows"),
+                               median("the PDF's bytes (its JPEGs), 60 rows"))),
+         50, "MB"},
     });
 }
 
