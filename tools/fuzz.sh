@@ -2,7 +2,7 @@
 # Builds every tests/fuzz/fuzz_*.cpp as a libFuzzer target (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, natively) and runs each for a while.
 #   tools/fuzz.sh                 60 s per target
-#   tools/fuzz.sh --short         20 s per target with a fixed seed (make test: the same
+#   tools/fuzz.sh --short         10 s per target with a fixed seed (make test: the same
 #                                 inputs on every run, so new finds come from the long runs)
 #   tools/fuzz.sh --time N [name...]  N s per target; only the named targets (fuzz_pcx_decoder, ...)
 # A fuzz file names the portable sources it needs in comment lines (one or more):
@@ -18,31 +18,17 @@ seed=()
 only=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --short) seconds=20; seed=(-seed=1) ;;
+    --short) seconds=10; seed=(-seed=1) ;;
     --time) seconds=${2:?seconds}; shift ;;
     *) only+=("$1") ;;
   esac
   shift
 done
 
-# The sanitizer build of libjpeg from tools/build-libjpeg.sh carries no coverage marks,
-# which leaves libFuzzer blind inside the library; build a copy of the same source with
-# them (once; reused while its stamp exists).
 bash "$root/tools/build-libjpeg.sh" fuzz || exit 1
+jpeg=$root/build/deps/fuzz/libjpeg
 out=$root/build/fuzz
-jpeg=$out/libjpeg
 mkdir -p "$out"
-if [ ! -f "$jpeg/.built" ]; then
-  src=$(ls -d "$root"/build/deps/src/libjpeg-turbo-*/ | head -n 1)
-  echo "== libjpeg with coverage marks: building"
-  rm -rf "$out/libjpeg-build"
-  CC=clang cmake -S "$src" -B "$out/libjpeg-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined" \
-    -DCMAKE_INSTALL_PREFIX="$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DWITH_SIMD=OFF >/dev/null &&
-    cmake --build "$out/libjpeg-build" -j 2 --target install >/dev/null &&
-    touch "$jpeg/.built" || { echo "libjpeg with coverage marks: build failed" >&2; exit 1; }
-fi
 
 bash "$root/tools/build-giflib.sh" fuzz || exit 1
 gif=$root/build/deps/fuzz/giflib

@@ -4,6 +4,7 @@ clipboard with xclip. Faults: a read-only target, a deleted portrait, Esc in the
 import hashlib
 import io
 import os
+import re
 import stat
 import subprocess
 import sys
@@ -22,6 +23,7 @@ SKILL1_NOTE_EDIT = (353 + 82 + 63, 227 + 46 + 23)
 # Print-size points: inside the frame's window, and on its border.
 WINDOW_POINT = (370, 420)
 BORDER_POINT = (12, 520)
+EXPORT_TITLES = {1: "导出高清图片 (741×1039)", 2: "导出超清图片 (1482×2078)"}
 
 
 def menu_choose(tool, downs, right_click=True):
@@ -34,21 +36,42 @@ def menu_choose(tool, downs, right_click=True):
     tool.key(*(["Down"] * downs), "Return")
 
 
-def choose_filter(entry):
+def dialog_title(downs):
+    """The export dialog's title, a pattern for xdotool: the menu item's own words."""
+    return re.escape(EXPORT_TITLES[downs])
+
+
+def choose_filter(entry, downs=1):
     """Picks the save dialog's file type: Tab from the name to the type list, its first
     entry, then Down; the dialog remembers the last type otherwise."""
-    dialog = wait_for_window("另存为")
+    dialog = wait_for_window(dialog_title(downs))
     e2e.check(dialog is not None, "the export dialog opened")
     e2e.xdo("windowfocus", "--sync", dialog)
     time.sleep(0.2)
     e2e.xdo("key", "--delay", "60", "Tab", "Home", *(["Down"] * (entry - 1)), "shift+Tab")
     time.sleep(0.3)
+    return dialog
+
+
+def second_window(title, first, timeout):
+    """A window titled like the dialog but other than it: the question the dialog asks
+    carries the dialog's own title."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True)
+        others = [w for w in r.stdout.split() if w != first]
+        if others:
+            time.sleep(0.3)
+            return others[-1]
+        time.sleep(0.2)
+    return None
 
 
 def export(tool, downs, path, entry=1, timeout=20):
     menu_choose(tool, downs)
-    choose_filter(entry)
-    fill_file_dialog("另存为", windows_path(path))
+    choose_filter(entry, downs)
+    fill_file_dialog(dialog_title(downs), windows_path(path))
     deadline = time.time() + timeout
     while time.time() < deadline:
         if os.path.exists(path) and os.path.getsize(path) > 0:
@@ -63,11 +86,11 @@ def export(tool, downs, path, entry=1, timeout=20):
 def export_over(tool, path):
     """Exports as PNG over an existing file, answering yes when the dialog asks to replace it."""
     menu_choose(tool, 1)
-    choose_filter(1)
+    dialog = choose_filter(1)
     e2e.xdo("key", "End", "shift+Home", "BackSpace")
     e2e.xdo("type", "--delay", "20", windows_path(path))
     e2e.xdo("key", "Return")
-    confirm = wait_for_window("错误", 10)
+    confirm = second_window(dialog_title(1), dialog, 10)
     e2e.check(confirm is not None, "the dialog asked before replacing the file")
     e2e.xdo("windowfocus", "--sync", confirm)
     e2e.xdo("key", "Return")
@@ -164,11 +187,11 @@ def main():
         shot = os.path.join(out, "02-before-esc.png")
         before = tool.client_image(shot)
         menu_choose(tool, 1, right_click=False)
-        dialog = wait_for_window("另存为")
+        dialog = wait_for_window(dialog_title(1))
         e2e.check(dialog is not None, "Shift+F10 opened the card's menu and the export dialog")
         e2e.xdo("windowfocus", "--sync", dialog)
         e2e.xdo("key", "Escape")
-        e2e.check(wait_gone("另存为", 10), "Esc closed the dialog")
+        e2e.check(wait_gone(dialog_title(1), 10), "Esc closed the dialog")
         time.sleep(0.5)
         after = tool.client_image(os.path.join(out, "03-after-esc.png"))
         e2e.check(list(before.crop((9, 14, 345, 501)).getdata()) == list(after.crop((9, 14, 345, 501)).getdata()),
