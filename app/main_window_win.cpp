@@ -10,6 +10,8 @@
 #include "app/handlers/handlers_win.h"
 #include "app/handlers/portrait_view_win.h"
 #include "app/handlers/portrait_win.h"
+#include "winapi/display_win.h"
+#include "winapi/repaint_win.h"
 
 #include <commctrl.h>
 
@@ -21,6 +23,11 @@ const char* const MainWindow::kTitle = "Tarvok卡牌DIY工具 v1.0";
 namespace {
 
 MainWindow* current = nullptr;
+
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// Where the card lies in the window at 96 dpi; the card scales as one piece from there, so
+// that the portrait, the frame's window and the labels keep their places on it.
+constexpr POINT kCardOrigin{9, 14};
 
 // The frames are prepared well after the first paints, one per tick, so that typing in
 // the meantime waits for one frame's work at most.
@@ -40,9 +47,10 @@ bool noModifier(int key) {
 }
 
 // A card label as the layout makes it, with the card's font for its row.
-TransLabel::Args labelArgs(HWND canvas, CardField field, const Card& card) {
+TransLabel::Args labelArgs(HWND canvas, CardField field, const Card& card, int dpi) {
     const LabelLayout& l = layoutOf(field);
     TransLabel::Args a;
+    a.dpi = dpi;
     a.parent = canvas;
     a.place = l.place;
     a.font = fontRecordOf(card.font(l.fontRow));
@@ -92,15 +100,26 @@ bool MainWindow::build() {
     int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
     current = this;
-    if (!createWindow(0, cls, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
-                      kWidth, kHeight, nullptr)) {
+    if (!createWindow(0, cls, kTitle, kMainStyle, left, top, kWidth, kHeight, nullptr)) {
         current = nullptr;
         return false;
     }
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    // Laid out for the monitor's DPI (at 96, as designed): the controls are made at their
+    // scaled places, the window takes the scaled size, centred as at 96.
+    dpi_ = fittingDpi(windowDpi(hwnd_), workAreaOf(hwnd_));
     if (!createControls()) {
         DestroyWindow(hwnd_);
         return false;
+    }
+    if (dpi_ != systemDpi()) {
+        layoutAt(dpi_); // the controls' fonts made for a DPI that is not the system's
+    }
+    if (dpi_ != kCardDpi) {
+        const SIZE size = windowSizeAt(dpi_, windowDpi(hwnd_));
+        SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     DragAcceptFiles(hwnd_, TRUE); // a file dropped anywhere on the window becomes the portrait
     document.listen([this](const CardChange& change) { views.show(change); });
@@ -146,11 +165,11 @@ bool MainWindow::createControls() {
     const HWND main = hwnd_;
     bool ok = true;
     // Containers first: the controls inside them need their parents.
-    ok &= cardCanvas.create(
-        {{main, 9, 14, kScreenCard.width, kScreenCard.height}, 0, PicBox::kButtonFace, 0, true});
-    ok &= pictureGroup.create({{main, 352, 7, 230, 50}, "图片文件选择"});
-    ok &= skillGroup.create({{main, 353, 227, 230, 245}, "技能"});
-    ok &= cardInfoGroup.create({{main, 353, 63, 230, 158}, "卡牌信息"});
+    ok &= place(cardCanvas,
+                {{main, 9, 14, kScreenCard.width, kScreenCard.height}, 0, PicBox::kButtonFace, 0, true});
+    ok &= place(pictureGroup, {{main, 352, 7, 230, 50}, "图片文件选择"});
+    ok &= place(skillGroup, {{main, 353, 227, 230, 245}, "技能"});
+    ok &= place(cardInfoGroup, {{main, 353, 63, 230, 158}, "卡牌信息"});
     if (!ok) {
         return false;
     }
@@ -158,51 +177,51 @@ bool MainWindow::createControls() {
                pics = pictureGroup.hwnd();
     const Card& card = document.card();
 
-    ok &= saveImageDialog.create({{main, 152, 128, 26, 26}, CommonDlg::Type::SaveFile, kPictureFilter});
-    ok &= openPictureDialog.create({{canvas, 80, 56, 26, 26}, CommonDlg::Type::OpenFile, kOpenPictureFilter});
-    ok &= skill2NoteLabel.create(labelArgs(canvas, CardField::Skill2Note, card));
-    ok &= skill1NoteLabel.create(labelArgs(canvas, CardField::Skill1Note, card));
-    ok &= skill2NameLabel.create(labelArgs(canvas, CardField::Skill2Name, card));
-    ok &= skill1NameLabel.create(labelArgs(canvas, CardField::Skill1Name, card));
-    ok &= nameOffsetSpin.create({{info, 196, 73, 16, 20}});
-    ok &= nameOffsetEdit.create({{info, 158, 73, 38, 20}, "0", false, false, true, true});
-    ok &= sizeTipLabel.create(
-        {{main, 355, 512, 228, 16}, "温馨提示：最佳图片大小：\r\n305×400", RGB(255, 0, 0)});
-    ok &= forumLink.create({{main, 3, 512, 96, 16}, "贴吧：Tarvok吧", kForumUrl});
-    ok &= homeLink.create({{main, 208, 512, 142, 16}, "本程序由Mirelda提供", kHomePageUrl});
-    ok &= saveButton.create({{main, 354, 477, 226, 26}, "保存图片"});
-    ok &= noteFontButton.create({{skill, 82, 212, 125, 20}, "默认字体"});
-    ok &= noteFontPrompt.create({{skill, 15, 215, 63, 16}, "注释字体:"});
-    ok &= nameLabel.create(labelArgs(canvas, CardField::Name, card));
-    ok &= titleOffsetSpin.create({{info, 196, 15, 16, 20}});
-    ok &= titleOffsetEdit.create({{info, 158, 15, 38, 20}, "0", false, false, true, true});
-    ok &= fontDialog.create({{canvas, 152, 253, 26, 26}, CommonDlg::Type::ChooseFont, ""});
-    ok &= titleLabel.create(labelArgs(canvas, CardField::Title, card));
-    ok &= choosePictureButton.create({{pics, 158, 18, 64, 20}, "选择图片"});
-    ok &= picturePathEdit.create({{pics, 7, 18, 145, 20}, "", false, true, false, false});
-    ok &= skillFontButton.create({{skill, 82, 187, 125, 20}, "默认字体"});
-    ok &= skillFontPrompt.create({{skill, 15, 188, 56, 16}, "技能字体:"});
-    ok &= skill2NoteEdit.create({{skill, 82, 131, 126, 50}, "", true});
-    ok &= skill2NotePrompt.create({{skill, 15, 136, 65, 16}, "技能2注释:"});
-    ok &= skill2NameEdit.create({{skill, 82, 104, 125, 20}, ""});
-    ok &= skill2NamePrompt.create({{skill, 15, 107, 65, 16}, "技能2名字:"});
-    ok &= skill1NoteEdit.create({{skill, 82, 46, 126, 47}, "", true});
-    ok &= skill1NotePrompt.create({{skill, 15, 48, 65, 16}, "技能1注释:"});
-    ok &= skill1NameEdit.create({{skill, 82, 17, 125, 20}, ""});
-    ok &= skill1NamePrompt.create({{skill, 15, 20, 65, 16}, "技能1名字:"});
-    ok &= nameFontButton.create({{info, 54, 100, 158, 20}, "默认字体"});
-    ok &= titleFontButton.create({{info, 54, 43, 158, 20}, "默认字体"});
-    ok &= healthCombo.create({{info, 152, 126, 62, 20}, {"三血", "四血"}});
-    ok &= healthPrompt.create({{info, 119, 128, 32, 16}, "体力:"});
-    ok &= campCombo.create({{info, 53, 126, 62, 20}, {"君", "臣", "民"}});
-    ok &= campPrompt.create({{info, 15, 128, 32, 16}, "阵营:"});
-    ok &= nameFontPrompt.create({{info, 15, 103, 32, 16}, "字体:"});
-    ok &= nameEdit.create({{info, 53, 73, 100, 20}, ""});
-    ok &= namePrompt.create({{info, 15, 76, 32, 16}, "名字:"});
-    ok &= titleFontPrompt.create({{info, 15, 45, 32, 16}, "字体:"});
-    ok &= titleEdit.create({{info, 53, 15, 100, 20}, ""});
-    ok &= titlePrompt.create({{info, 15, 18, 32, 16}, "称号:"});
-    ok &= portraitBox.create({{main, 23, 73, 305, 400}, 0, PicBox::kButtonFace, 1, true});
+    ok &= place(saveImageDialog, {{main, 152, 128, 26, 26}, CommonDlg::Type::SaveFile, kPictureFilter});
+    ok &= place(openPictureDialog, {{canvas, 80, 56, 26, 26}, CommonDlg::Type::OpenFile, kOpenPictureFilter});
+    ok &= skill2NoteLabel.create(labelArgs(canvas, CardField::Skill2Note, card, dpi_));
+    ok &= skill1NoteLabel.create(labelArgs(canvas, CardField::Skill1Note, card, dpi_));
+    ok &= skill2NameLabel.create(labelArgs(canvas, CardField::Skill2Name, card, dpi_));
+    ok &= skill1NameLabel.create(labelArgs(canvas, CardField::Skill1Name, card, dpi_));
+    ok &= place(nameOffsetSpin, {{info, 196, 73, 16, 20}});
+    ok &= place(nameOffsetEdit, {{info, 158, 73, 38, 20}, "0", false, false, true, true});
+    ok &= place(sizeTipLabel,
+                {{main, 355, 512, 228, 16}, "温馨提示：最佳图片大小：\r\n305×400", RGB(255, 0, 0)});
+    ok &= place(forumLink, {{main, 3, 512, 96, 16}, "贴吧：Tarvok吧", kForumUrl});
+    ok &= place(homeLink, {{main, 208, 512, 142, 16}, "本程序由Mirelda提供", kHomePageUrl});
+    ok &= place(saveButton, {{main, 354, 477, 226, 26}, "保存图片"});
+    ok &= place(noteFontButton, {{skill, 82, 212, 125, 20}, "默认字体"});
+    ok &= place(noteFontPrompt, {{skill, 15, 215, 63, 16}, "注释字体:"});
+    ok &= nameLabel.create(labelArgs(canvas, CardField::Name, card, dpi_));
+    ok &= place(titleOffsetSpin, {{info, 196, 15, 16, 20}});
+    ok &= place(titleOffsetEdit, {{info, 158, 15, 38, 20}, "0", false, false, true, true});
+    ok &= place(fontDialog, {{canvas, 152, 253, 26, 26}, CommonDlg::Type::ChooseFont, ""});
+    ok &= titleLabel.create(labelArgs(canvas, CardField::Title, card, dpi_));
+    ok &= place(choosePictureButton, {{pics, 158, 18, 64, 20}, "选择图片"});
+    ok &= place(picturePathEdit, {{pics, 7, 18, 145, 20}, "", false, true, false, false});
+    ok &= place(skillFontButton, {{skill, 82, 187, 125, 20}, "默认字体"});
+    ok &= place(skillFontPrompt, {{skill, 15, 188, 56, 16}, "技能字体:"});
+    ok &= place(skill2NoteEdit, {{skill, 82, 131, 126, 50}, "", true});
+    ok &= place(skill2NotePrompt, {{skill, 15, 136, 65, 16}, "技能2注释:"});
+    ok &= place(skill2NameEdit, {{skill, 82, 104, 125, 20}, ""});
+    ok &= place(skill2NamePrompt, {{skill, 15, 107, 65, 16}, "技能2名字:"});
+    ok &= place(skill1NoteEdit, {{skill, 82, 46, 126, 47}, "", true});
+    ok &= place(skill1NotePrompt, {{skill, 15, 48, 65, 16}, "技能1注释:"});
+    ok &= place(skill1NameEdit, {{skill, 82, 17, 125, 20}, ""});
+    ok &= place(skill1NamePrompt, {{skill, 15, 20, 65, 16}, "技能1名字:"});
+    ok &= place(nameFontButton, {{info, 54, 100, 158, 20}, "默认字体"});
+    ok &= place(titleFontButton, {{info, 54, 43, 158, 20}, "默认字体"});
+    ok &= place(healthCombo, {{info, 152, 126, 62, 20}, {"三血", "四血"}});
+    ok &= place(healthPrompt, {{info, 119, 128, 32, 16}, "体力:"});
+    ok &= place(campCombo, {{info, 53, 126, 62, 20}, {"君", "臣", "民"}});
+    ok &= place(campPrompt, {{info, 15, 128, 32, 16}, "阵营:"});
+    ok &= place(nameFontPrompt, {{info, 15, 103, 32, 16}, "字体:"});
+    ok &= place(nameEdit, {{info, 53, 73, 100, 20}, ""});
+    ok &= place(namePrompt, {{info, 15, 76, 32, 16}, "名字:"});
+    ok &= place(titleFontPrompt, {{info, 15, 45, 32, 16}, "字体:"});
+    ok &= place(titleEdit, {{info, 53, 15, 100, 20}, ""});
+    ok &= place(titlePrompt, {{info, 15, 18, 32, 16}, "称号:"});
+    ok &= place(portraitBox, {{main, 23, 73, 305, 400}, 0, PicBox::kButtonFace, 1, true});
     if (!ok) {
         return false;
     }
@@ -224,6 +243,144 @@ bool MainWindow::createControls() {
         above[parent] = w;
     }
     return true;
+}
+
+namespace {
+
+int scaledEdge(int v, int dpi) {
+    return MulDiv(v, dpi, kCardDpi);
+}
+
+int fontHeight(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    TEXTMETRICA tm{};
+    {
+        gdi::SelectGuard selected(dc, font);
+        GetTextMetricsA(dc, &tm);
+    }
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight;
+}
+
+} // namespace
+
+SIZE MainWindow::windowSizeAt(int dpi, int frameDpi) const {
+    const SIZE frame = windowSizeFor({0, 0}, kMainStyle, 0, kCardDpi);
+    const SIZE client{scaledEdge(kWidth - frame.cx, dpi), scaledEdge(kHeight - frame.cy, dpi)};
+    return windowSizeFor(client, kMainStyle, 0, frameDpi);
+}
+
+int MainWindow::fittingDpi(int monitorDpi, const RECT& work) const {
+    for (int dpi = monitorDpi; dpi > kCardDpi; --dpi) {
+        const SIZE size = windowSizeAt(dpi, monitorDpi);
+        if (size.cx <= work.right - work.left && size.cy <= work.bottom - work.top) {
+            return dpi;
+        }
+    }
+    return std::min(monitorDpi, kCardDpi);
+}
+
+Place MainWindow::scaledPlace(const Place& p, PlaceKind kind, HFONT font) const {
+    const int dpi = dpi_;
+    const CardScale card = CardScale::atDpi(dpi);
+    const POINT origin{scaledEdge(kCardOrigin.x, dpi), scaledEdge(kCardOrigin.y, dpi)};
+    Place out = p;
+    switch (kind) {
+    case PlaceKind::Card: {
+        const CardSize size = card.size();
+        out.x = origin.x;
+        out.y = origin.y;
+        out.width = size.width;
+        out.height = size.height;
+        return out;
+    }
+    case PlaceKind::OnCard: {
+        const CardRect box = card.rect({p.x - kCardOrigin.x, p.y - kCardOrigin.y, p.width, p.height});
+        out.x = origin.x + box.x;
+        out.y = origin.y + box.y;
+        out.width = box.width;
+        out.height = box.height;
+        return out;
+    }
+    default:
+        break;
+    }
+    out.x = scaledEdge(p.x, dpi);
+    out.y = scaledEdge(p.y, dpi);
+    out.width = scaledEdge(p.x + p.width, dpi) - out.x;
+    out.height = scaledEdge(p.y + p.height, dpi) - out.y;
+    if (kind == PlaceKind::Combo) {
+        // Field and list together, as made at 96 dpi.
+        out.height = scaledEdge(std::max(p.height, ComboBox::kCreatedHeight), dpi);
+    } else if (kind == PlaceKind::OneLineEdit && font) {
+        out.height = std::max(out.height, fontHeight(font) + 2 * systemMetricAt(SM_CYEDGE, dpi));
+    }
+    return out;
+}
+
+void MainWindow::layoutAt(int dpi) {
+    dpi_ = dpi;
+    guiFont_.reset();
+    if (dpi != systemDpi()) {
+        const LOGFONTA lf = guiFontAt(dpi);
+        guiFont_.reset(CreateFontIndirectA(&lf));
+    }
+    const HFONT font = guiFont_ ? guiFont_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // Nothing is drawn while the controls move: the window is painted once, whole, after.
+    SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const Designed& d : designed_) {
+        SendMessageA(d.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        const Place r = scaledPlace(d.place, d.kind, font);
+        SetWindowPos(d.hwnd, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (size_t f = 0; f < kCardFields; ++f) {
+        TransLabel& label = labelOf(static_cast<CardField>(f));
+        label.holdRefresh(true);
+        label.setScale(dpi);
+        label.holdRefresh(false);
+    }
+    campCombo.fitItems();
+    healthCombo.fitItems();
+    const SIZE size = windowSizeAt(dpi, windowDpi(hwnd_));
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (IsWindowVisible(hwnd_)) {
+        RECT all{};
+        GetWindowRect(hwnd_, &all);
+        repaintScreenArea(hwnd_, all);
+    }
+}
+
+void MainWindow::keepInside(const RECT& work) {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    // A window larger than the work area keeps its caption on it.
+    const LONG dx = r.right > work.right ? std::max(work.right - r.right, work.left - r.left)
+                                         : std::max(0L, work.left - r.left);
+    const LONG dy = r.bottom > work.bottom ? std::max(work.bottom - r.bottom, work.top - r.top)
+                                           : std::max(0L, work.top - r.top);
+    if (dx != 0 || dy != 0) {
+        SetWindowPos(hwnd_, nullptr, r.left + dx, r.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
+    const HWND focus = GetFocus();
+    // The layout's DPI: the monitor's, unless the window would not fit its work area.
+    HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const RECT work = GetMonitorInfoA(monitor, &info) ? info.rcWork : workAreaOf(hwnd_);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layoutAt(fittingDpi(dpi, work));
+    keepInside(work);
+    if (focus && GetFocus() != focus && IsWindow(focus)) {
+        SetFocus(focus);
+    }
 }
 
 std::vector<HWND> MainWindow::rosterWindows() const {
@@ -474,6 +631,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // As a dialog box keeps its focus: the control that had it when the window was
     // deactivated (another program, a dialog of ours, minimising) gets it back.
     // The focus goes back once the activation is over, as a posted message.
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             rememberFocus();

@@ -35,6 +35,19 @@ public:
     // True when the message was consumed.
     bool preTranslateMessage(const MSG& msg);
 
+    // The DPI the window is laid out for: the monitor's, or the largest that lets the window
+    // fit the monitor's work area (96: the layout as designed).
+    int dpi() const { return dpi_; }
+    // Lays the window out again for dpi: its client size, every control's edges and the
+    // fonts scaled from the 96-dpi layout, the card drawn at the scaled size. Texts, the
+    // focus and the portrait's framing stay. The window keeps its place; its size follows.
+    void layoutAt(int dpi);
+    // The largest DPI up to monitorDpi at which the window, with its frame at monitorDpi,
+    // fits the work area (96 at the least).
+    int fittingDpi(int monitorDpi, const RECT& workArea) const;
+    // The window's size laid out at dpi, its frame drawn at frameDpi.
+    SIZE windowSizeAt(int dpi, int frameDpi) const;
+
     // Every control's window in layout order, and the Tab order.
     std::vector<HWND> rosterWindows() const;
     std::vector<HWND> tabOrder() const;
@@ -106,6 +119,35 @@ protected:
 
 private:
     bool createControls();
+    // How a control's place scales: each edge in its parent; the card as one piece from its
+    // corner, and what lies on it with it; a combo box with its list; a one-line box at
+    // least as tall as its font.
+    enum class PlaceKind { Plain, Card, OnCard, Combo, OneLineEdit };
+    // A place of the 96-dpi layout at the window's DPI; font is the controls' (null: the
+    // control applies its own rule for the stock font as it is made).
+    Place scaledPlace(const Place& place, PlaceKind kind, HFONT font) const;
+    // Creates a control at its place scaled for the window's DPI, and notes the place of
+    // the 96-dpi layout.
+    template <typename Control>
+    bool place(Control& control, typename Control::Args args, PlaceKind kind = PlaceKind::Plain) {
+        const Place designed = args.place;
+        args.place = scaledPlace(designed, kind, nullptr);
+        const bool made = control.create(args);
+        designed_.push_back({control.hwnd(), designed, kind});
+        return made;
+    }
+    bool place(EditBox& edit, const EditBox::Args& args) {
+        return place<EditBox>(edit, args, args.multiLine ? PlaceKind::Plain : PlaceKind::OneLineEdit);
+    }
+    bool place(ComboBox& combo, const ComboBox::Args& args) {
+        return place<ComboBox>(combo, args, PlaceKind::Combo);
+    }
+    bool place(PicBox& box, const PicBox::Args& args) {
+        return place<PicBox>(box, args, &box == &cardCanvas ? PlaceKind::Card : PlaceKind::OnCard);
+    }
+    void onDpiChanged(int dpi, const RECT& suggested);
+    // Moves the window back onto the work area where it hangs over an edge.
+    void keepInside(const RECT& work);
     void onCommand(HWND control, UINT code);
     LRESULT onNotify(const NMHDR& header);
     void moveFocus(bool backwards);
@@ -120,6 +162,17 @@ private:
     std::unique_ptr<RecoveryWriter> recovery_;
     uint64_t offeredRevision_ = 0;
     std::wstring cardToOpen_;
+
+    // Each control's place in the 96-dpi layout (the card's labels keep their own).
+    struct Designed {
+        HWND hwnd;
+        Place place;
+        PlaceKind kind;
+    };
+    std::vector<Designed> designed_;
+    int dpi_ = kCardDpi;
+    // The GUI font made for dpi_ when it is not the system's (whose font is the stock one).
+    gdi::Font guiFont_;
 
     // A camp or health choice whose event is posted and has not run yet.
     bool frameChoicePending_ = false;

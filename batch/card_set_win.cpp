@@ -238,6 +238,9 @@ const SetResult& CardSet::run(const std::function<void(int, int)>& progress,
     bool diskFull = false;
 
     const auto work = [&] {
+        struct Release {
+            ~Release() { releaseRenderCache(); }
+        } release;
         for (;;) {
             int i;
             {

@@ -141,7 +141,7 @@ void Label::paint(HDC dc) const {
     GetClientRect(hwnd_, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     std::string t = text();
-    gdi::SelectGuard font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    gdi::SelectGuard font(dc, textFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour_);
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -208,6 +208,11 @@ bool ComboBox::create(const Args& a) {
     for (const std::string& item : a.items) {
         SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
+    fitItems();
+    return true;
+}
+
+void ComboBox::fitItems() {
     // List items one pixel taller than standard, through the combo box as documented.
     // Wine's combo box passes CB_SETITEMHEIGHT on to its list only when it is
     // owner-drawn, so there the list itself is told when it did not take the height.
@@ -221,7 +226,6 @@ bool ComboBox::create(const Args& a) {
             SendMessageA(info.hwndList, LB_SETITEMHEIGHT, 0, itemHeight + 1);
         }
     }
-    return true;
 }
 
 int ComboBox::selectionIndex() const {
@@ -254,7 +258,7 @@ void HyperLinker::paint(HDC dc) const {
     GetClientRect(hwnd_, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     std::string t = windowText(hwnd_);
-    gdi::SelectGuard font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    gdi::SelectGuard font(dc, textFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, currentColour());
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r,
@@ -340,6 +344,9 @@ bool Spin::create(const Args& a) {
     if (!hwnd_) {
         return false;
     }
+    // Made vertical, the control may take a scroll bar's width for its own; the layout's holds.
+    SetWindowPos(hwnd_, nullptr, 0, 0, a.place.width, a.place.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The position never changes (each step is refused in UDN_DELTAPOS), so it never
     // reaches an end of the range; one unit per step, however long an arrow is held.
     SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(-1000000), 1000000);

@@ -107,6 +107,9 @@ public:
     HWND hwnd() const { return hwnd_; }
     int selectionIndex() const;
     void setSelectionIndex(int index);
+    // Makes the list's items one pixel taller than the font makes them (again after a
+    // new font).
+    void fitItems();
 
 private:
     HWND hwnd_ = nullptr;

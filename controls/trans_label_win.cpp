@@ -24,8 +24,11 @@ bool TransLabel::create(const Args& a) {
     horizontalAlignment_ = std::clamp(a.horizontalAlignment, 0, 2);
     verticalAlignment_ = std::clamp(a.verticalAlignment, 0, 2);
     wordWrap_ = a.wordWrap;
-    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, a.place.x,
-                        a.place.y, a.place.width, a.place.height, a.parent) != nullptr;
+    place_ = a.place;
+    dpi_ = a.dpi;
+    const CardRect r = CardScale::atDpi(dpi_).rect(place_);
+    return createWindow(WS_EX_TRANSPARENT, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.x, r.y,
+                        r.width, r.height, a.parent) != nullptr;
 }
 
 void TransLabel::setText(const std::string& text) {
@@ -39,21 +42,22 @@ void TransLabel::setFont(const std::string& record) {
     refreshLabelArea();
 }
 
-int TransLabel::left() const {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    POINT p{r.left, r.top};
-    ScreenToClient(GetParent(hwnd_), &p);
-    return p.x;
+void TransLabel::setLeft(int x) {
+    place_.x = std::clamp(x, -kMaxEdge, kMaxEdge);
+    // At the card's own scale the size never changes; scaled, each edge rounds on its own.
+    moveToPlace(dpi_ == kCardDpi ? SWP_NOSIZE : 0);
 }
 
-void TransLabel::setLeft(int x) {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    POINT p{r.left, r.top};
-    ScreenToClient(GetParent(hwnd_), &p);
-    SetWindowPos(hwnd_, nullptr, std::clamp(x, -kMaxEdge, kMaxEdge), p.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void TransLabel::setScale(int dpi) {
+    dpi_ = dpi;
+    moveToPlace(0);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TransLabel::moveToPlace(UINT flags) {
+    const CardRect r = CardScale::atDpi(dpi_).rect(place_);
+    SetWindowPos(hwnd_, nullptr, std::clamp(r.x, -kMaxEdge, kMaxEdge), r.y, r.width, r.height,
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CardText TransLabel::look() const {
@@ -65,17 +69,31 @@ CardText TransLabel::look() const {
     t.horizontalAlignment = horizontalAlignment_;
     t.verticalAlignment = verticalAlignment_;
     t.wordWrap = wordWrap_;
-    RECT r{};
-    GetWindowRect(hwnd_, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
-    t.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    t.rect = place_;
     return t;
+}
+
+const std::vector<std::string>& TransLabel::ownLinesOf(const CardText& look) const {
+    std::string key = look.text;
+    key += '\0';
+    key += look.font;
+    key += std::to_string(look.rect.width) + "x" + std::to_string(look.rect.height);
+    if (key != linesOf_) {
+        lines_ = ownLines(look);
+        linesOf_ = std::move(key);
+    }
+    return lines_;
 }
 
 void TransLabel::paintLabel(HDC dc) const {
     RECT r;
     GetClientRect(hwnd_, &r);
-    drawLabelText(dc, r, look());
+    const CardText t = look();
+    if (dpi_ == kCardDpi) {
+        drawLabelText(dc, r, t);
+    } else {
+        drawLabelTextAtScale(dc, r, t, CardScale::atDpi(dpi_), ownLinesOf(t));
+    }
 }
 
 void TransLabel::refreshLabelArea() {

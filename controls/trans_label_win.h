@@ -21,6 +21,7 @@ public:
         int horizontalAlignment = 0;
         int verticalAlignment = 1;
         bool wordWrap = false;
+        int dpi = kCardDpi; // the display's: place and text scale from the card's own
     };
 
     bool create(const Args& args);
@@ -36,14 +37,18 @@ public:
     int verticalAlignment() const { return verticalAlignment_; }
     bool wordWrap() const { return wordWrap_; }
 
-    // The left edge in the parent's client coordinates; moving clamps to +-32627.
-    int left() const;
+    // The left edge on the card, in the card's own coordinates; moving clamps to +-32627.
+    int left() const { return place_.x; }
     void setLeft(int x);
+    // Shows the label on a display of `dpi`: its place and its text scaled from the card's
+    // own, the wrapped lines kept where the card's own size breaks them.
+    void setScale(int dpi);
+    int dpi() const { return dpi_; }
 
     // Draws the text into dc over what is there (the label's client rectangle).
     void paintLabel(HDC dc) const;
     // Everything the card renderer needs to draw the label's text; rect is the label's
-    // place in its parent.
+    // place on the card, in the card's own coordinates.
     CardText look() const;
     void paint(HDC dc) const override { paintLabel(dc); }
     // Repaints, bottom first, everything beneath the label, then queues the label's own paint.
@@ -58,6 +63,15 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Moves the window to the label's place at its scale.
+    void moveToPlace(UINT flags);
+    // The lines a wrapped text shows in, kept while text, font and place stay.
+    const std::vector<std::string>& ownLinesOf(const CardText& look) const;
+
+    CardRect place_;
+    int dpi_ = 96;
+    mutable std::vector<std::string> lines_;
+    mutable std::string linesOf_; // the text, font and size the lines are of
     std::string text_;
     int effect_ = 0;
     std::string font_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `make run`: serves the maker's site on loopback, then starts the tool under Wine.
 # With no display it starts its own Xvfb, saves a screenshot under build/ and closes the tool.
+# TARVOK_DPI=144 make run: the same on a display at 150 % (a Wine prefix of its own).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-env.sh"
@@ -28,7 +29,11 @@ if [ -f "$root/tools/site_server.py" ] && [ -n "$loopback" ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  # A desktop has a window manager: the tool's windows go to it for this run.
+  x11='HKCU\Software\Wine\X11 Driver'
+  wine reg add "$x11" /v Managed /d Y /f >/dev/null 2>&1
   wine "$exe"
+  wine reg add "$x11" /v Managed /d N /f >/dev/null 2>&1
   exit 0
 fi
 
@@ -38,8 +43,10 @@ headless() {
   local win
   win=$(timeout 30 xdotool search --sync --name 'Tarvok' | head -n 1)
   sleep 1.5
-  import -window root "$shots/run.png"
-  echo "screenshot: $shots/run.png"
+  local shot=$shots/run.png
+  [ "$TARVOK_DPI" = 96 ] || shot=$shots/run-dpi$TARVOK_DPI.png
+  import -window root "$shot"
+  echo "screenshot: $shot"
   [ -n "$win" ] && xdotool windowfocus --sync "$win" key Escape
   wait $pid
 }

@@ -2,13 +2,21 @@
 # Creates the project's Wine prefix under build/ (never ~/.wine), or brings an older one up
 # to date: Chinese locale, the card's face names and the dialog and GUI faces mapped to
 # installed CJK fonts with outlines at every size, grey-scale font smoothing, Marlett for
-# the caption buttons, and Wine's own window decoration (no window manager under Xvfb).
+# the caption buttons, and Wine's own window decoration and management (no window manager
+# under Xvfb).
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 # Raise `version` whenever the settings below change: prefixes made before are updated.
-version=2
+version=3
 stamp=$WINEPREFIX/.tarvokdiy-ready
-[ "$(cat "$stamp" 2>/dev/null)" = "$version" ] && exit 0
+[ "$(cat "$stamp" 2>/dev/null)" = "$version-dpi$TARVOK_DPI" ] && exit 0
+# A prefix at another DPI starts as a copy of the 96-dpi one (much faster than wineboot).
+if [ "$TARVOK_DPI" != 96 ] && [ ! -f "$WINEPREFIX/system.reg" ] && [ -z "${TARVOK_WINEPREFIX:-}" ]; then
+  TARVOK_DPI=96 bash "$0"
+  rm -rf "$WINEPREFIX"
+  cp -a "$root/build/wineprefix" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/.tarvokdiy-ready"
+fi
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   DISPLAY= wine wineboot -i >/dev/null 2>&1 || true
@@ -36,8 +44,14 @@ add "$desktop" FontSmoothing REG_SZ 2
 add "$desktop" FontSmoothingType REG_DWORD 1
 add "$desktop" FontSmoothingGamma REG_DWORD 1400
 add 'HKCU\Software\Wine\X11 Driver' Decorated REG_SZ N
+# Windows left to a window manager wait two seconds for one whenever they hide: every
+# closed dialog and message box would. `make run` on a desktop hands them to its manager.
+add 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
+# The display's logical pixels per inch (Wine reads LogPixels; 96 is 100 %).
+add "$desktop" LogPixels REG_DWORD "$TARVOK_DPI"
+add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' LogPixels REG_DWORD "$TARVOK_DPI"
 wineserver -w
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wineserver -k || true
-echo "$version" >"$stamp"
+echo "$version-dpi$TARVOK_DPI" >"$stamp"
 echo "wine prefix ready in $WINEPREFIX"

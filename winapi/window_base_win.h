@@ -79,12 +79,25 @@ public:
     virtual void paint(HDC dc) const = 0;
 
 protected:
+    // The font WM_SETFONT gave the window; the default GUI font until then.
+    HGDIOBJ textFont() const {
+        return font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT);
+    }
+
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == gdi::paintPartMessage()) {
             paint(reinterpret_cast<HDC>(wParam));
             return TRUE;
         }
         switch (message) {
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) {
+                InvalidateRect(hwnd_, nullptr, FALSE);
+            }
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
         case WM_PAINT: {
             gdi::PaintScope ps(hwnd_);
             paint(ps.dc());
@@ -101,4 +114,7 @@ protected:
             return WindowBase::handleMessage(message, wParam, lParam);
         }
     }
+
+private:
+    HFONT font_ = nullptr;
 };

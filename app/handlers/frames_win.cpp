@@ -4,6 +4,7 @@
 #include "app/shell_win.h"
 #include "card/model/card_model.h"
 #include "app/handlers/handlers_win.h"
+#include "winapi/display_win.h"
 #include "winapi/repaint_win.h"
 #include "truecolour/panel_images_win.h"
 #include "truecolour/true_colour_panel_win.h"
@@ -16,7 +17,9 @@ unsigned appliedFrames = 0;
 } // namespace
 
 void prepareDefaultFrameAhead() {
-    prepareBackImageAhead(*frameImage(0, 0), kScreenCard.width, kScreenCard.height, kStretch);
+    // For the card at the system's DPI, the size the window is most likely laid out at.
+    const CardSize size = CardScale::atDpi(systemDpi()).size();
+    prepareBackImageAhead(*frameImage(0, 0), size.width, size.height, kStretch);
 }
 
 void showDefaultFrame(MainWindow& window) {

@@ -66,12 +66,17 @@ bool onWheel(MainWindow& window, const MSG& msg) {
     return true;
 }
 
+// Screen pixels to the card's own: the framing is measured on the 96-dpi box.
+double toCard(const MainWindow& window, double pixels) {
+    return pixels * kCardDpi / window.dpi();
+}
+
 } // namespace
 
 void zoomPortraitAt(MainWindow& window, double factor, POINT screen) {
     const RECT r = portraitRect(window);
     window.document.setFraming(zoomView(framing(window), window.portraitBox.naturalSize(), kBox, factor,
-                                        screen.x - r.left, screen.y - r.top));
+                                        toCard(window, screen.x - r.left), toCard(window, screen.y - r.top)));
 }
 
 void zoomPortrait(MainWindow& window, double factor) {
@@ -80,7 +85,8 @@ void zoomPortrait(MainWindow& window, double factor) {
 }
 
 void panPortrait(MainWindow& window, int dx, int dy) {
-    window.document.setFraming(panView(framing(window), window.portraitBox.naturalSize(), kBox, dx, dy));
+    window.document.setFraming(panView(framing(window), window.portraitBox.naturalSize(), kBox,
+                                       toCard(window, dx), toCard(window, dy)));
 }
 
 void restorePortrait(MainWindow& window) {

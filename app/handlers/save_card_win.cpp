@@ -7,6 +7,7 @@
 #include "base/card_file_name.h"
 #include "winapi/file_io_win.h"
 #include "app/handlers/handlers_win.h"
+#include "card/render/card_renderer_win.h"
 #include "winapi/gdi_owner_win.h"
 
 #include <algorithm>
@@ -83,6 +84,24 @@ BITMAPINFOHEADER captureHeader(int w, int h) {
     return header;
 }
 
+// The card as a 96-dpi screen shows it, drawn for a window laid out at another DPI, whose
+// screen would give a larger picture: the saved image stays the card's own 336 × 487.
+std::string cardAtOwnScale(MainWindow& window) {
+    RenderOptions options;
+    options.over = GetSysColor(COLOR_BTNFACE);
+    // The decode a 96-dpi box would have made for the zoom shown.
+    const PictureSize atLeast = window.portraitBox.decodedAtLeast();
+    options.screenDecodeAtLeast = {MulDiv(atLeast.width, kCardDpi, window.dpi()),
+                                   MulDiv(atLeast.height, kCardDpi, window.dpi())};
+    const CardPixels card = renderCard(window.document.card(), kScreenCard, options);
+    if (card.argb.empty()) {
+        return {};
+    }
+    const std::vector<unsigned char> rows = flattenToBgr(card, 0);
+    return bmp::fileImage24TopDown({card.width, card.height}, rows.data(),
+                                   static_cast<size_t>(card.width) * 3);
+}
+
 void reportSaveFailure(MainWindow& window, const std::string& name) {
     const HWND owner = IsWindow(window.hwnd()) ? window.hwnd() : nullptr;
     const std::string text = "无法保存图片：\r\n" + name;
@@ -107,6 +126,10 @@ void pumpEventsFor(int ms) {
         MsgWaitForMultipleObjectsEx(0, nullptr, remaining, QS_ALLINPUT,
                                     quitWaiting ? 0 : MWMO_INPUTAVAILABLE);
     }
+}
+
+std::string savedCardImage(MainWindow& window) {
+    return window.dpi() == kCardDpi ? captureWindowImage(window.cardCanvas.hwnd()) : cardAtOwnScale(window);
 }
 
 std::string captureWindowImage(HWND window) {
@@ -167,7 +190,7 @@ void saveCardImage(MainWindow& window) {
     }
     const std::string name = cardFileName(window.saveImageDialog.fileName);
     pumpEventsFor(300);
-    const std::string bytes = captureWindowImage(window.cardCanvas.hwnd());
+    const std::string bytes = savedCardImage(window);
     // An empty capture is not written: it would only replace a good card with nothing.
     if (bytes.empty() || !writeWholeFile(name, bytes)) {
         reportSaveFailure(window, name);

@@ -1,25 +1,20 @@
 #include "card/model/card_model.h"
 
-namespace {
-
 // a × num / den rounded to the nearest integer, halves away from zero.
-int scaled(int a, int num, int den) {
+int CardScale::scaled(int a, int num, int den) {
     const long long p = static_cast<long long>(a) * num;
     return static_cast<int>(p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den));
 }
 
-} // namespace
-
 CardRect scaleCardRect(const CardRect& r, CardSize to) {
-    const int left = scaleHorizontal(r.x, to), top = scaleVertical(r.y, to);
-    return {left, top, scaleHorizontal(r.right(), to) - left, scaleVertical(r.bottom(), to) - top};
+    return CardScale::toSize(to).rect(r);
 }
 
 int scaleVertical(int length, CardSize to) {
-    return scaled(length, to.height, kScreenCard.height);
+    return CardScale::toSize(to).y(length);
 }
 int scaleHorizontal(int length, CardSize to) {
-    return scaled(length, to.width, kScreenCard.width);
+    return CardScale::toSize(to).x(length);
 }
 
 std::vector<unsigned char> flattenToBgr(const CardPixels& pixels, uint32_t background) {

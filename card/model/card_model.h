@@ -31,6 +31,33 @@ CardRect scaleCardRect(const CardRect& r, CardSize to);
 int scaleVertical(int length, CardSize to);
 int scaleHorizontal(int length, CardSize to);
 
+// How the card's own coordinates map to the pixels of the card drawn at another scale:
+// each edge of a place maps on its own, rounded to the nearest pixel (halves away from
+// zero), so that neighbouring places never drift apart.
+class CardScale {
+public:
+    // The card drawn at another size: x by the ratio of the widths, y of the heights.
+    static CardScale toSize(CardSize size) {
+        return {size.width, kScreenCard.width, size.height, kScreenCard.height};
+    }
+    // The card on a display of `dpi` logical pixels per inch (the card's own is 96).
+    static CardScale atDpi(int dpi) { return {dpi, 96, dpi, 96}; }
+
+    CardSize size() const { return {x(kScreenCard.width), y(kScreenCard.height)}; }
+    CardRect rect(const CardRect& r) const {
+        return {x(r.x), y(r.y), x(r.right()) - x(r.x), y(r.bottom()) - y(r.y)};
+    }
+    int x(int length) const { return scaled(length, numX_, denX_); }
+    int y(int length) const { return scaled(length, numY_, denY_); }
+    bool identity() const { return numX_ == denX_ && numY_ == denY_; }
+
+private:
+    constexpr CardScale(int numX, int denX, int numY, int denY)
+        : numX_(numX), denX_(denX), numY_(numY), denY_(denY) {}
+    static int scaled(int a, int num, int den);
+    int numX_, denX_, numY_, denY_;
+};
+
 // Premultiplied 0xAARRGGBB pixels, top row first.
 struct CardPixels {
     int width = 0, height = 0;

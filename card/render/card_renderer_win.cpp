@@ -23,6 +23,14 @@ namespace {
 
 constexpr int kStretch = 1;
 
+// Where a card is drawn: its scale, and whether as the screen shows it, through the
+// screen's own paths (the picture box's stretch, the panel's scaled frame, the labels).
+struct Target {
+    CardScale scale;
+    bool screen = false;
+    CardSize size() const { return scale.size(); }
+};
+
 uint32_t opaque(COLORREF c) {
     return 0xFF000000u | uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
 }
@@ -41,8 +49,8 @@ void place(CardPixels& card, const uint32_t* pixels, int width, int height, size
 
 // The portrait as the screen's picture box shows it: decoded for its box, stretched the
 // way the box stretches.
-void drawScreenPortrait(CardPixels& card, const PictureRegion& region, const DecodedPicture& picture) {
-    const CardRect& box = kPortraitBox;
+void drawScreenPortrait(CardPixels& card, const CardRect& box, const PictureRegion& region,
+                        const DecodedPicture& picture) {
     DibCanvas canvas(box.width, box.height);
     if (!canvas.ok()) {
         return;
@@ -53,9 +61,8 @@ void drawScreenPortrait(CardPixels& card, const PictureRegion& region, const Dec
 }
 
 // The portrait decoded afresh for the box at this size, and resampled to it.
-void drawLargePortrait(CardPixels& card, const PictureRegion& region, CardSize size,
+void drawLargePortrait(CardPixels& card, const CardRect& box, const PictureRegion& region,
                        const DecodedPicture& picture) {
-    const CardRect box = scaleCardRect(kPortraitBox, size);
     DIBSECTION ds{};
     if (GetObjectA(picture.bitmap.get(), sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits ||
         ds.dsBm.bmBitsPixel != 24) {
@@ -74,23 +81,35 @@ void drawLargePortrait(CardPixels& card, const PictureRegion& region, CardSize s
 // The portrait as last decoded on this thread: a card saved or exported again after a
 // change of its texts draws the same picture, and decoding a photo costs more than the
 // rest of the card.
-const DecodedPicture& lastDecode(const CardPortrait& portrait, CardSize size, const DecodeRequest& request) {
-    struct Last {
-        std::shared_ptr<const std::string> bytes;
-        CardSize size;
-        PictureView view;
-        PictureSize atLeast;
-        DecodedPicture picture;
-    };
-    thread_local Last last;
+struct LastDecode {
+    std::shared_ptr<const std::string> bytes;
+    CardSize size;
+    bool screen = false;
+    PictureView view;
+    PictureSize atLeast;
+    DecodedPicture picture;
+};
+// A plain pointer: a thread_local with a destructor is torn down at thread exit after
+// MinGW's emulated TLS has let go of it. Each thread frees its own copy, or keeps it to
+// the end of the process.
+thread_local LastDecode* lastOfThread = nullptr;
+
+const DecodedPicture& lastDecode(const CardPortrait& portrait, const Target& target,
+                                 const DecodeRequest& request) {
+    if (!lastOfThread) {
+        lastOfThread = new LastDecode;
+    }
+    LastDecode& last = *lastOfThread;
     const PictureView &v = portrait.view, &w = last.view;
-    if (last.bytes != portrait.bytes || last.size != size || v.stretched != w.stretched ||
-        v.scale != w.scale || v.left != w.left || v.top != w.top ||
+    const CardSize size = target.size();
+    if (last.bytes != portrait.bytes || last.size != size || last.screen != target.screen ||
+        v.stretched != w.stretched || v.scale != w.scale || v.left != w.left || v.top != w.top ||
         last.atLeast.width != request.atLeast.width || last.atLeast.height != request.atLeast.height) {
         last.picture = {};
         last.picture = decodePicture(*portrait.bytes, request);
         last.bytes = portrait.bytes;
         last.size = size;
+        last.screen = target.screen;
         last.view = portrait.view;
         last.atLeast = request.atLeast;
     }
@@ -98,14 +117,15 @@ const DecodedPicture& lastDecode(const CardPortrait& portrait, CardSize size, co
 }
 
 // Draws the portrait; false when it has one that does not decode.
-bool drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSize screenDecodeAtLeast) {
+bool drawPortrait(CardPixels& card, const Card& model, const Target& target,
+                  PictureSize screenDecodeAtLeast) {
     const CardPortrait& portrait = model.portrait;
     if (portrait.empty()) {
         return true;
     }
-    // The screen's size is drawn as the screen's box draws it, pan and zoom included.
-    const bool screen = size == kScreenCard;
-    const CardRect box = screen ? kPortraitBox : scaleCardRect(kPortraitBox, size);
+    // The screen is drawn as the screen's box draws it, pan and zoom included.
+    const bool screen = target.screen;
+    const CardRect box = target.scale.rect(kPortraitBox);
     const PictureSize boxAtCardScale{kPortraitBox.width, kPortraitBox.height};
     DecodeRequest request;
     request.displayMode = kStretch;
@@ -126,15 +146,15 @@ bool drawPortrait(CardPixels& card, const Card& model, CardSize size, PictureSiz
             return PictureSize{(needWidth + 1) / 2, (needHeight + 1) / 2};
         };
     }
-    const DecodedPicture& picture = lastDecode(portrait, size, request);
+    const DecodedPicture& picture = lastDecode(portrait, target, request);
     if (!picture) {
         return false;
     }
     const PictureRegion region = viewRegion(portrait.view, picture.natural, boxAtCardScale);
     if (screen) {
-        drawScreenPortrait(card, region, picture);
+        drawScreenPortrait(card, box, region, picture);
     } else {
-        drawLargePortrait(card, region, size, picture);
+        drawLargePortrait(card, box, region, picture);
     }
     return true;
 }
@@ -172,12 +192,13 @@ std::shared_ptr<const CardPixels> scaledFrame(const std::shared_ptr<const CardPi
     return scaled;
 }
 
-void blendFrame(CardPixels& card, const Card& model, CardSize size) {
+void blendFrame(CardPixels& card, const Card& model, const Target& target) {
     const std::optional<FrameImage> bytes = frameImage(model.camp, model.health);
     if (!bytes) {
         return;
     }
-    if (size == kScreenCard) {
+    const CardSize size = target.size();
+    if (target.screen) {
         blendScreenFrame(card, *bytes);
         return;
     }
@@ -195,19 +216,6 @@ void blendFrame(CardPixels& card, const Card& model, CardSize size) {
     }
 }
 
-// The label's font record with its glyphs scaled to the card's size.
-std::string scaledFontRecord(const std::string& record, CardSize size) {
-    LOGFONTA lf{};
-    if (record.size() == sizeof lf) {
-        std::memcpy(&lf, record.data(), sizeof lf);
-    } else {
-        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    }
-    lf.lfHeight = scaleVertical(lf.lfHeight, size);
-    lf.lfWidth = scaleVertical(lf.lfWidth, size);
-    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
-}
-
 // What the six texts need at a size: each label's place, and for a wrapped text at a
 // larger size the lines the screen gives it.
 struct PlacedText {
@@ -216,23 +224,23 @@ struct PlacedText {
     std::vector<std::string> lines;
 };
 
-std::vector<PlacedText> placeTexts(const std::array<CardText, kCardFields>& texts, CardSize size) {
+std::vector<PlacedText> placeTexts(const std::array<CardText, kCardFields>& texts, const CardScale& scale) {
     std::vector<PlacedText> placed;
-    gdi::MemoryDc screenLike(CreateCompatibleDC(nullptr));
+    const CardSize size = scale.size();
     for (const CardText& text : texts) {
         if (text.text.empty()) {
             continue;
         }
         PlacedText p;
         p.text = &text;
-        p.at = size == kScreenCard ? text.rect : scaleCardRect(text.rect, size);
+        p.at = scale.rect(text.rect);
         const RECT card{0, 0, size.width, size.height}, label{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
         RECT shown{};
         if (!IntersectRect(&shown, &card, &label)) {
             continue;
         }
-        if (size != kScreenCard && text.wordWrap) {
-            p.lines = wrappedLines(screenLike.get(), {0, 0, text.rect.width, text.rect.height}, text);
+        if (!scale.identity()) {
+            p.lines = ownLines(text);
         }
         placed.push_back(std::move(p));
     }
@@ -240,23 +248,15 @@ std::vector<PlacedText> placeTexts(const std::array<CardText, kCardFields>& text
 }
 
 // The texts, bottom to top, each cut at its label's edges.
-void drawTexts(HDC dc, const std::vector<PlacedText>& texts, CardSize size) {
+void drawTexts(HDC dc, const std::vector<PlacedText>& texts, const CardScale& scale) {
     for (const PlacedText& p : texts) {
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, p.at.x, p.at.y, p.at.right(), p.at.bottom());
         const RECT r{p.at.x, p.at.y, p.at.right(), p.at.bottom()};
-        if (size == kScreenCard) {
+        if (scale.identity()) {
             drawLabelText(dc, r, *p.text);
         } else {
-            CardText scaled = *p.text;
-            scaled.font = scaledFontRecord(p.text->font, size);
-            LabelDrawing drawing;
-            drawing.effectStepX = std::max(1, scaleHorizontal(1, size));
-            drawing.effectStepY = std::max(1, scaleVertical(1, size));
-            if (p.text->wordWrap) {
-                drawing.lines = &p.lines;
-            }
-            drawLabelText(dc, r, scaled, drawing);
+            drawLabelTextAtScale(dc, r, *p.text, scale, p.lines);
         }
         RestoreDC(dc, saved);
     }
@@ -281,8 +281,8 @@ void forEachLabelPixel(const CardPixels& card, const std::vector<PlacedText>& te
 }
 
 // Texts over an opaque card.
-void drawTextsOpaque(CardPixels& card, const std::array<CardText, kCardFields>& all, CardSize size) {
-    const std::vector<PlacedText> texts = placeTexts(all, size);
+void drawTextsOpaque(CardPixels& card, const std::array<CardText, kCardFields>& all, const CardScale& scale) {
+    const std::vector<PlacedText> texts = placeTexts(all, scale);
     if (texts.empty()) {
         return;
     }
@@ -291,15 +291,16 @@ void drawTextsOpaque(CardPixels& card, const std::array<CardText, kCardFields>& 
         return;
     }
     forEachLabelPixel(card, texts, [&](size_t i) { canvas.bits()[i] = card.argb[i]; });
-    drawTexts(canvas.dc(), texts, size);
+    drawTexts(canvas.dc(), texts, scale);
     GdiFlush();
     forEachLabelPixel(card, texts, [&](size_t i) { card.argb[i] = canvas.bits()[i] | 0xFF000000u; });
 }
 
 // Texts over a card with alpha: drawn once over black and once over white, the two
 // results give each pixel's coverage and its premultiplied colour.
-void drawTextsWithAlpha(CardPixels& card, const std::array<CardText, kCardFields>& all, CardSize size) {
-    const std::vector<PlacedText> texts = placeTexts(all, size);
+void drawTextsWithAlpha(CardPixels& card, const std::array<CardText, kCardFields>& all,
+                        const CardScale& scale) {
+    const std::vector<PlacedText> texts = placeTexts(all, scale);
     if (texts.empty()) {
         return;
     }
@@ -312,8 +313,8 @@ void drawTextsWithAlpha(CardPixels& card, const std::array<CardText, kCardFields
         black.bits()[i] = p & 0xFFFFFF;
         white.bits()[i] = (p & 0xFFFFFF) + open * 0x010101u;
     });
-    drawTexts(black.dc(), texts, size);
-    drawTexts(white.dc(), texts, size);
+    drawTexts(black.dc(), texts, scale);
+    drawTexts(white.dc(), texts, scale);
     GdiFlush();
     forEachLabelPixel(card, texts, [&](size_t i) {
         const uint32_t b = black.bits()[i] & 0xFFFFFF, w = white.bits()[i] & 0xFFFFFF;
@@ -377,8 +378,11 @@ std::shared_ptr<const CardPixels> framePixels(int camp, int health) {
     return kept;
 }
 
-CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& options) {
+namespace {
+
+CardPixels render(const Card& model, const Target& target, const RenderOptions& options) {
     const std::optional<COLORREF>& over = options.over;
+    const CardSize size = target.size();
     CardPixels card;
     if (size.width <= 0 || size.height <= 0) {
         return card;
@@ -387,16 +391,31 @@ CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& opt
     card.height = size.height;
     card.argb.assign(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
                      over ? opaque(*over) : 0u);
-    const bool portraitShown = drawPortrait(card, model, size, options.screenDecodeAtLeast);
+    const bool portraitShown = drawPortrait(card, model, target, options.screenDecodeAtLeast);
     if (options.portraitShown) {
         *options.portraitShown = portraitShown;
     }
-    blendFrame(card, model, size);
+    blendFrame(card, model, target);
     const std::array<CardText, kCardFields> texts = cardTexts(model);
     if (over) {
-        drawTextsOpaque(card, texts, size);
+        drawTextsOpaque(card, texts, target.scale);
     } else {
-        drawTextsWithAlpha(card, texts, size);
+        drawTextsWithAlpha(card, texts, target.scale);
     }
     return card;
+}
+
+} // namespace
+
+void releaseRenderCache() {
+    delete lastOfThread;
+    lastOfThread = nullptr;
+}
+
+CardPixels renderCard(const Card& model, CardSize size, const RenderOptions& options) {
+    return render(model, {CardScale::toSize(size), size == kScreenCard}, options);
+}
+
+CardPixels renderScreenCard(const Card& model, int dpi, const RenderOptions& options) {
+    return render(model, {CardScale::atDpi(dpi), true}, options);
 }

@@ -1,6 +1,6 @@
-// The card renderer: draws a card off screen at the screen's size, the frame's own size or
-// twice it. At the screen's size it takes the very paths the screen paints with, so its
-// picture is the screen's.
+// The card renderer: draws a card off screen at the screen's size (at any display scale),
+// the frame's own size or twice it. For the screen it takes the very paths the screen
+// paints with, so its picture is the screen's.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,14 @@ struct RenderOptions {
 
 // The card at `size`; empty when memory runs out. Threads may render cards at once.
 CardPixels renderCard(const Card& card, CardSize size, const RenderOptions& options = {});
+// The card as the screen shows it on a display of `dpi` logical pixels per inch: at
+// CardScale::atDpi(dpi).size(), every part at its scaled place, drawn the way the screen
+// draws it there (at 96 dpi, renderCard at kScreenCard).
+CardPixels renderScreenCard(const Card& card, int dpi, const RenderOptions& options = {});
+
+// Frees what this thread keeps from one render to the next (the portrait as last decoded).
+// A worker thread that renders calls it before it ends.
+void releaseRenderCache();
 
 // The frame image's own premultiplied pixels (741 × 1039) for camp and health; empty for a
 // pair without a frame. Decoded once and kept.

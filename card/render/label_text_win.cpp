@@ -175,6 +175,44 @@ int singleLineWidth(HDC dc, const std::string& text, UINT flags) {
 
 } // namespace
 
+namespace {
+
+// The label's font record with its glyphs scaled.
+std::string scaledFontRecord(const std::string& record, const CardScale& scale) {
+    LOGFONTA lf{};
+    if (record.size() == sizeof lf) {
+        std::memcpy(&lf, record.data(), sizeof lf);
+    } else {
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    }
+    lf.lfHeight = scale.y(lf.lfHeight);
+    lf.lfWidth = scale.y(lf.lfWidth);
+    return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
+}
+
+} // namespace
+
+void drawLabelTextAtScale(HDC dc, RECT r, const CardText& own, const CardScale& scale,
+                          const std::vector<std::string>& lines) {
+    CardText scaled = own;
+    scaled.font = scaledFontRecord(own.font, scale);
+    LabelDrawing drawing;
+    drawing.effectStepX = std::max(1, scale.x(1));
+    drawing.effectStepY = std::max(1, scale.y(1));
+    if (own.wordWrap) {
+        drawing.lines = &lines;
+    }
+    drawLabelText(dc, r, scaled, drawing);
+}
+
+std::vector<std::string> ownLines(const CardText& own) {
+    if (!own.wordWrap) {
+        return {};
+    }
+    gdi::MemoryDc screenLike(CreateCompatibleDC(nullptr));
+    return wrappedLines(screenLike.get(), {0, 0, own.rect.width, own.rect.height}, own);
+}
+
 std::vector<std::string> wrappedLines(HDC like, const RECT& r, const CardText& t) {
     std::vector<std::string> lines;
     if (t.text.empty()) {

@@ -24,6 +24,14 @@ struct LabelDrawing {
 // is not 60 bytes), colour, alignment, wrapping and effect. The font's lfHeight is used as
 // given; clipping to the label is the caller's.
 void drawLabelText(HDC dc, RECT r, const CardText& text, const LabelDrawing& drawing = {});
+// The text drawn in r at a scale other than the card's own: its font and the shadow's
+// steps scaled, and a wrapped text drawn as `lines`, the lines the card's own size breaks
+// it into (ownLines), so that every size shows the same lines.
+void drawLabelTextAtScale(HDC dc, RECT r, const CardText& own, const CardScale& scale,
+                          const std::vector<std::string>& lines);
+// Where a wrapped text breaks in its label at the card's own size, as the screen at 96
+// dpi shows it; empty for an unwrapped text.
+std::vector<std::string> ownLines(const CardText& own);
 // Where DrawText breaks a wrapped text in r with dc's font: the lines, as substrings of the
 // text (line breaks left out). Empty for an empty text.
 std::vector<std::string> wrappedLines(HDC dc, const RECT& r, const CardText& text);

@@ -12,8 +12,18 @@ from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TITLE = "Tarvok卡牌DIY工具 v1.0"
-# With Wine drawing its own fixed dialog frame, the client area starts this far into the window.
-CLIENT_OFFSET = (3, 22)
+# The display's DPI the tool runs at: TARVOK_DPI picks the Wine prefix made for it, as the
+# project's scripts do (96, 100 %, when unset).
+DPI = int(os.environ.get("TARVOK_DPI", "96") or 96)
+# With Wine drawing its own fixed dialog frame, the client area starts this far into the
+# window; its caption grows with the display's DPI.
+CLIENT_OFFSETS = {96: (3, 22), 120: (3, 27), 144: (3, 32)}
+CLIENT_OFFSET = CLIENT_OFFSETS[DPI]
+
+
+def scaled(v):
+    """A coordinate of the 96-dpi layout at the display's DPI, rounded as MulDiv rounds."""
+    return (v * DPI + 48) // 96
 
 
 def parse_args():
@@ -27,9 +37,9 @@ def parse_args():
 
 def wine_env():
     env = dict(os.environ)
-    env.setdefault("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix"))
-    if os.environ.get("TARVOK_WINEPREFIX"):
-        env["WINEPREFIX"] = os.environ["TARVOK_WINEPREFIX"]
+    # As tools/wine-env.sh chooses it: TARVOK_WINEPREFIX, else the prefix for the DPI.
+    env["WINEPREFIX"] = os.environ.get("TARVOK_WINEPREFIX") or os.path.join(
+        ROOT, "build", "wineprefix" + (f"-dpi{DPI}" if DPI != 96 else ""))
     env.update(WINEARCH="win64", WINEDEBUG="-all", LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8",
                WINEDLLOVERRIDES="winedbg.exe=d;mshtml=d;mscoree=d")
     return env
@@ -134,6 +144,10 @@ class Tool:
                 served = site_answers(port)
             if served != site_version.encode():
                 self.site = SiteServer(port, site_version)
+        if DPI != 96:
+            # The prefix at that DPI is made from the 96-dpi one when first asked for.
+            subprocess.run(["bash", os.path.join(ROOT, "tools", "wine-prefix.sh")], check=True,
+                           stdout=subprocess.DEVNULL)
         self.proc = subprocess.Popen(["wine", exe, *args], env=wine_env(), cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
@@ -185,7 +199,7 @@ class Tool:
         """The main window's client area, as on screen."""
         img = self.screenshot(path)
         ox, oy = self.origin()
-        return img.crop((ox, oy, ox + 590, oy + 538))
+        return img.crop((ox, oy, ox + scaled(590), oy + scaled(538)))
 
     def close(self, timeout=20):
         if self.proc.poll() is None and self.window:

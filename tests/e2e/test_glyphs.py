@@ -19,12 +19,14 @@ from tarvok_e2e import Tool, check, parse_args  # noqa: E402
 NOTO = "/usr/share/fonts/opentype/noto"
 GUI_FACE = (f"{NOTO}/NotoSansCJK-Regular.ttc", "Noto Sans CJK SC")
 SONG_FACE = (f"{NOTO}/NotoSerifCJK-Regular.ttc", "Noto Serif CJK SC")
-GUI_PX = 12                                   # the GUI font: lfHeight -12
-TITLE_PX = 12                                 # the title's 宋体 9 pt at 96 dpi
-FONT_PROMPT = (353 + 15 - 4, 63 + 45 - 4, 353 + 15 + 36, 63 + 45 + 20)   # "字体:" and around it
-CANVAS = (9, 14)
-TITLE_LABEL = (85, 20, 146, 32)
-TITLE_EDIT = (353 + 53 + 50, 63 + 15 + 10)
+# At the display's DPI (TARVOK_DPI): every size and place scales from the 96-dpi layout.
+S = e2e.scaled
+GUI_PX = S(12)                                # the GUI font: lfHeight -12 at 96 dpi
+TITLE_PX = S(12)                              # the title's 宋体 9 pt: 12 px at 96 dpi
+FONT_PROMPT = tuple(S(v) for v in (353 + 15 - 4, 63 + 45 - 4, 353 + 15 + 36, 63 + 45 + 20))  # "字体:" and around
+CANVAS = (S(9), S(14))
+TITLE_LABEL = (S(85), S(20), S(85 + 146) - S(85), S(20 + 32) - S(20))
+TITLE_EDIT = (S(353 + 53 + 50), S(63 + 15 + 10))
 TEXT = "字体"
 MIN_MATCH = 0.85
 MIN_GREY_SHARE = 0.3

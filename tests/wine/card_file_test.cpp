@@ -11,6 +11,7 @@
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "tests/support/use_portrait_win.h"
+#include "tests/wine/picture_rgba_win.h"
 #include "tests/wine/save_test_support_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "winapi/code_page_win.h"
@@ -99,35 +100,6 @@ void makeCard(MainWindow& w, int camp, int health) {
     pump(300);
 }
 
-// The picture a PNG file holds, as straight RGBA rows (GDI+ reads it).
-std::vector<unsigned char> pngRgba(const std::string& file, int* width, int* height) {
-    std::vector<unsigned char> out;
-    GpImage* image = decodeImage(file);
-    if (!image) {
-        return out;
-    }
-    UINT w = 0, h = 0;
-    gp::GdipGetImageWidth(image, &w);
-    gp::GdipGetImageHeight(image, &h);
-    Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
-    Gdiplus::BitmapData data{};
-    if (gp::GdipBitmapLockBits(static_cast<GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead,
-                               PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
-        for (UINT y = 0; y < h; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-            for (UINT x = 0; x < w; ++x) {
-                out.insert(out.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]});
-            }
-        }
-        gp::GdipBitmapUnlockBits(static_cast<GpBitmap*>(image), &data);
-    }
-    disposeImage(image);
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    return out;
-}
-
 TEST(CardFileRoundTrip, EveryFrameComesBackAsItWasSaved) {
     ScratchFolder folder;
     for (int camp = 0; camp < 3; ++camp) {
@@ -170,7 +142,7 @@ TEST(CardFileRoundTrip, EveryFrameComesBackAsItWasSaved) {
             EXPECT_EQ(differ, 0) << "the screen-size render of the opened card is the screen of before";
 
             int fw = 0, fh = 0;
-            const std::vector<unsigned char> stored = pngRgba(file, &fw, &fh);
+            const std::vector<unsigned char> stored = testing_support::pictureRgba(file, &fw, &fh);
             EXPECT_EQ(fw, kPrintCard.width);
             EXPECT_EQ(fh, kPrintCard.height);
             EXPECT_TRUE(stored == unpremultiplyToRgba(renderCard(w.document.card(), kPrintCard)))

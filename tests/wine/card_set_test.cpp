@@ -11,6 +11,7 @@
 #include "tests/support/jpeg_files.h"
 #include "tests/support/sample_cards_win.h"
 #include "tests/support/use_portrait_win.h"
+#include "tests/wine/picture_rgba_win.h"
 #include "tests/wine/save_test_support_win.h"
 #include "truecolour/image_decoding_win.h"
 #include "winapi/code_page_win.h"
@@ -32,32 +33,6 @@ std::string utf8Table(const std::vector<std::string>& gbkLines) {
         t += programCodec().toUtf8(l).value_or("") + "\r\n";
     }
     return t;
-}
-
-// The straight RGBA rows of a picture file (GDI+ reads it).
-std::vector<unsigned char> rgbaOf(const std::string& file) {
-    std::vector<unsigned char> out;
-    GpImage* image = decodeImage(file);
-    if (!image) {
-        return out;
-    }
-    UINT w = 0, h = 0;
-    gp::GdipGetImageWidth(image, &w);
-    gp::GdipGetImageHeight(image, &h);
-    Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
-    Gdiplus::BitmapData data{};
-    if (gp::GdipBitmapLockBits(static_cast<GpBitmap*>(image), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
-                               &data) == Gdiplus::Ok) {
-        for (UINT y = 0; y < h; ++y) {
-            const auto* row = static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-            for (UINT x = 0; x < w; ++x) {
-                out.insert(out.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]});
-            }
-        }
-        gp::GdipBitmapUnlockBits(static_cast<GpBitmap*>(image), &data);
-    }
-    disposeImage(image);
-    return out;
 }
 
 // How a row's card is made by hand in the window, as a user would.
@@ -153,7 +128,7 @@ TEST(CardSet, SixRowsGiveTheCardsMadeByHand) {
         SCOPED_TRACE(names[i]);
         const std::string file = readWholeFile(out.file(std::string(names[i]) + ".png"));
         ASSERT_FALSE(file.empty());
-        EXPECT_TRUE(rgbaOf(file) == unpremultiplyToRgba(madeByHand(byHand[i])))
+        EXPECT_TRUE(testing_support::pictureRgba(file) == unpremultiplyToRgba(madeByHand(byHand[i])))
             << "the card from the table is the one made by hand";
     }
 }

@@ -53,11 +53,12 @@ TEST(CardTexts, TypedTextShowsOnTheCardAndEmptyingRestoresIt) {
     pump(200);
     Pixels typed = readWindow(w.cardCanvas.hwnd());
     int changed = 0, outside = 0;
+    const RECT name = onScreen(w, {45, 309, 45 + 192, 309 + 32});
     for (int y = 0; y < typed.height; ++y) {
         for (int x = 0; x < typed.width; ++x) {
             if (typed.at(x, y) != before.at(x, y)) {
                 ++changed;
-                bool inName = x >= 45 && x < 45 + 192 && y >= 309 && y < 309 + 32;
+                bool inName = x >= name.left && x < name.right && y >= name.top && y < name.bottom;
                 outside += !inName;
             }
         }
@@ -96,7 +97,8 @@ TEST(CardTexts, TheSixLabelsAsLaidOut) {
         RECT r;
         GetWindowRect(e.label.hwnd(), &r);
         MapWindowPoints(HWND_DESKTOP, w.cardCanvas.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_TRUE(EqualRect(&r, &e.place)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        const RECT place = onScreen(w, e.place);
+        EXPECT_TRUE(EqualRect(&r, &place)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
         EXPECT_STREQ(lf.lfFaceName, e.face);
         EXPECT_EQ(lf.lfHeight, -e.height);
         EXPECT_EQ(lf.lfWeight, e.weight);
@@ -119,7 +121,7 @@ TEST(CardTexts, OverlappingLabelsBothShowWhenTheLowerChanges) {
     ShownMainWindow shown;
     ASSERT_TRUE(shown.ok);
     MainWindow& w = *shown;
-    const RECT overlap{75, 364, 103, 390}; // on the canvas
+    const RECT overlap = onScreen(w, {75, 364, 103, 390}); // on the canvas
     auto settle = [&](EditBox& edit, const char* text) {
         edit.setText(text);
         pump(300);

@@ -275,7 +275,6 @@ RECT inkBox(const Shot& s, uint32_t colour) {
 TEST(FontPickers, StartUpCaptionsShowTheLayoutFonts) {
     Shown w;
     ASSERT_TRUE(w.ok);
-    ASSERT_EQ(screenDpiY(), 96);
     Button* buttons[] = {&w.window->titleFontButton, &w.window->nameFontButton, &w.window->skillFontButton,
                          &w.window->noteFontButton};
     for (Button* b : buttons) {

@@ -1,6 +1,7 @@
 // The main window: its settings, the 48 controls of the layout, keys and control kinds.
 #include "app/shell_win.h"
 #include "tests/wine/window_fixture_win.h"
+#include "winapi/display_win.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -12,25 +13,6 @@
 using namespace testing_support;
 
 namespace {
-
-std::string className(HWND w) {
-    char name[64] = {};
-    GetClassNameA(w, name, sizeof name);
-    return name;
-}
-
-std::string windowText(HWND w) {
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-RECT rectInParent(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 enum class Parent { Main, Canvas, CardInfo, Skill, Picture };
 
@@ -95,6 +77,28 @@ const Expected kRoster[] = {
     {"portraitBox", Parent::Main, 23, 73, 305, 400, "TarvokPicBox", "", true},
 };
 
+// A place of the 96-dpi layout at dpi: each edge scaled in its parent; the card (the
+// canvas, the portrait box and what lies on the card) scales as one piece from its corner.
+Expected scaled(Expected e, int dpi) {
+    const auto edge = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    const std::string name = e.name;
+    int left = edge(e.x), top = edge(e.y), right = edge(e.x + e.w), bottom = edge(e.y + e.h);
+    if (name == "cardCanvas") {
+        right = left + edge(336);
+        bottom = top + edge(487);
+    } else if (name == "portraitBox") {
+        left = edge(9) + edge(e.x - 9);
+        top = edge(14) + edge(e.y - 14);
+        right = edge(9) + edge(e.x - 9 + e.w);
+        bottom = edge(14) + edge(e.y - 14 + e.h);
+    }
+    e.x = left;
+    e.y = top;
+    e.w = right - left;
+    e.h = bottom - top;
+    return e;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     ShownMainWindow shown;
@@ -122,12 +126,22 @@ TEST_F(MainWindowTest, WindowSettings) {
     ASSERT_TRUE(shown.ok);
     HWND main = w().hwnd();
     EXPECT_EQ(windowText(main), "Tarvok卡牌DIY工具 v1.0");
+    EXPECT_EQ(w().dpi(), systemDpi()) << "laid out for the display's DPI";
     RECT r;
     GetWindowRect(main, &r);
-    EXPECT_EQ(r.right - r.left, 598);
-    EXPECT_EQ(r.bottom - r.top, 566);
-    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 598) / 2);
-    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 566) / 2);
+    if (w().dpi() == 96) {
+        EXPECT_EQ(r.right - r.left, 598);
+        EXPECT_EQ(r.bottom - r.top, 566);
+    } else {
+        // The client area of the 598 x 566 window at 96 dpi, scaled.
+        const SIZE frame96 = windowSizeFor({0, 0}, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 96);
+        RECT client;
+        GetClientRect(main, &client);
+        EXPECT_EQ(client.right, MulDiv(598 - frame96.cx, w().dpi(), 96));
+        EXPECT_EQ(client.bottom, MulDiv(566 - frame96.cy, w().dpi(), 96));
+    }
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
     LONG style = GetWindowLongA(main, GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -145,7 +159,7 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
     std::vector<HWND> roster = w().rosterWindows();
     ASSERT_EQ(roster.size(), std::size(kRoster));
     for (size_t i = 0; i < roster.size(); ++i) {
-        const Expected& e = kRoster[i];
+        const Expected e = scaled(kRoster[i], w().dpi());
         HWND h = roster[i];
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(IsWindow(h));
@@ -163,7 +177,8 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
             // Made 160 tall, field and list together: the same dropped size as a reference
             // combo box created 160 tall in the same place (the layout says 20).
             HWND reference = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, e.x, e.y,
-                                             e.w, 160, GetParent(h), nullptr, nullptr, nullptr);
+                                             e.w, MulDiv(160, w().dpi(), 96), GetParent(h), nullptr, nullptr,
+                                             nullptr);
             SendMessageA(reference, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
             RECT dropped, expected;
             SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));

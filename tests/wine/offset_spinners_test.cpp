@@ -16,12 +16,7 @@ using testing_support::pump;
 
 using Shown = testing_support::ShownMainWindow;
 
-RECT rectInParent(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
+using testing_support::rectInParent;
 
 struct PairControls {
     EditBox& box;

@@ -22,19 +22,8 @@
 namespace {
 
 using testing_support::Pixels;
+using testing_support::pumpMainLoop;
 using testing_support::ShownMainWindow;
-
-// Every message through the main loop's own route, the card's gestures included.
-void pumpLoop(DWORD ms = 150) {
-    const DWORD end = GetTickCount() + ms;
-    MSG msg;
-    do {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            dispatchMessage(msg);
-        }
-        Sleep(1);
-    } while (static_cast<LONG>(GetTickCount() - end) < 0);
-}
 
 // 610 × 800, twice the box: each pixel says where it lies (red x / 3, green y / 4).
 std::string positionPicture() {
@@ -48,15 +37,34 @@ std::string positionPicture() {
 }
 
 // The portrait's place in the canvas, and points of it that show through the frame's
-// window with no text over them (box coordinates).
+// window with no text over them (box coordinates, on the card at its own scale).
 constexpr int kBoxX = 14, kBoxY = 59;
 const POINT kSamples[] = {{60, 60}, {150, 100}, {250, 60}, {100, 200}, {220, 220}};
+
+// The window's DPI: the card's own coordinates become pixels by it, each edge rounded.
+int shownDpi = 96;
+int px(int v) {
+    return MulDiv(v, shownDpi, 96);
+}
+// The pixel of the canvas where a point of the card lies.
+POINT pixelOf(POINT card) {
+    return {px(card.x), px(card.y)};
+}
+// A box point in pixels from the box's corner, and back on the card at its own scale
+// (the pixel's middle).
+int boxPixel(int v, int boxAt) {
+    return px(boxAt + v) - px(boxAt);
+}
+double cardOfBoxPixel(int pixel) {
+    return (pixel + 0.5) * 96.0 / shownDpi - 0.5;
+}
 
 class PortraitViewTest : public testing::Test {
 protected:
     void SetUp() override {
         framePanel = new TrueColourPanel();
         ASSERT_TRUE(shown.ok);
+        shownDpi = shown->dpi();
         showDefaultFrame(*shown);
         MainWindow& w = *shown;
         const sample_cards::Card& card = sample_cards::lamplighter();
@@ -66,7 +74,7 @@ protected:
         w.skill1NoteEdit.setText(card.skill1Note);
         onOffsetSpin(w, OffsetPair::Title, 1);
         usePortrait(w, positionPicture());
-        pumpLoop(300);
+        pumpMainLoop(300);
     }
     void TearDown() override {
         delete framePanel;
@@ -74,11 +82,11 @@ protected:
     }
     HWND canvas() { return shown->cardCanvas.hwnd(); }
     Pixels card() {
-        pumpLoop(100);
+        pumpMainLoop(100);
         return testing_support::readWindow(canvas());
     }
     POINT screenOfBox(int x, int y) {
-        POINT p{kBoxX + x, kBoxY + y};
+        POINT p = pixelOf({kBoxX + x, kBoxY + y});
         ClientToScreen(canvas(), &p);
         return p;
     }
@@ -87,38 +95,27 @@ protected:
         // The wheel goes to the focus; the card takes it by where the pointer is.
         PostMessageA(shown->titleEdit.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
                      MAKELPARAM(p.x, p.y));
-        pumpLoop();
+        pumpMainLoop();
     }
-    // A left-drag over the card, starting on a window of the card (a label or the canvas).
+    // A left-drag over the card, starting on a window of the card (a label or the canvas);
+    // from and the distance are on the card at its own scale.
     void dragOn(HWND w, POINT from, int dx, int dy) {
-        POINT c = from;
+        POINT c = pixelOf(from);
+        dx = px(dx);
+        dy = px(dy);
         MapWindowPoints(canvas(), w, &c, 1);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
-        pumpLoop(50);
+        pumpMainLoop(50);
         for (int step = 1; step <= 4; ++step) {
             PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + dx * step / 4, c.y + dy * step / 4));
-            pumpLoop(30);
+            pumpMainLoop(30);
         }
         PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(c.x + dx, c.y + dy));
-        pumpLoop();
+        pumpMainLoop();
     }
     // How many pixels of the card on screen differ from the card rendered at the screen's
-    // size from the model read back from the window.
-    int differencesFromTheScreensRender(const Pixels& screen) {
-        const CardPixels rendered = testing_support::renderAsScreen(*shown);
-        EXPECT_EQ(rendered.width, screen.width);
-        EXPECT_EQ(rendered.height, screen.height);
-        if (rendered.width != screen.width || rendered.height != screen.height) {
-            return screen.width * screen.height;
-        }
-        int differ = 0;
-        for (int y = 0; y < screen.height; ++y) {
-            for (int x = 0; x < screen.width; ++x) {
-                differ += screen.rgb(x, y) != (rendered.at(x, y) & 0xFFFFFF);
-            }
-        }
-        return differ;
-    }
+    // size from the model.
+    int differencesFromTheScreensRender() { return testing_support::differencesFromTheScreensRender(*shown); }
     // The card's framing of its portrait.
     const PictureView& view() { return shown->document.card().portrait.view; }
     ShownMainWindow shown;
@@ -126,17 +123,18 @@ protected:
 
 // The picture point a pixel of the card shows, from its colour.
 POINT pictureAt(const Pixels& card, POINT box) {
-    const uint32_t c = card.at(kBoxX + box.x, kBoxY + box.y);
+    const uint32_t c = card.at(px(kBoxX) + boxPixel(box.x, kBoxX), px(kBoxY) + boxPixel(box.y, kBoxY));
     return {static_cast<LONG>(Pixels::red(c) * 3 + 1), static_cast<LONG>(Pixels::green(c) * 4 + 2)};
 }
 
 // Where a view puts a box point in the picture.
 POINT expectedAt(const PictureView& v, POINT box) {
+    const double x = cardOfBoxPixel(boxPixel(box.x, kBoxX)), y = cardOfBoxPixel(boxPixel(box.y, kBoxY));
     if (v.stretched) {
-        return {box.x * 2, box.y * 2};
+        return {std::lround(x * 2), std::lround(y * 2)};
     }
-    return {static_cast<LONG>(std::lround((box.x + 0.5 - v.left) / v.scale)),
-            static_cast<LONG>(std::lround((box.y + 0.5 - v.top) / v.scale))};
+    return {static_cast<LONG>(std::lround((x + 0.5 - v.left) / v.scale)),
+            static_cast<LONG>(std::lround((y + 0.5 - v.top) / v.scale))};
 }
 
 void expectShows(const Pixels& card, const PictureView& v, const char* what) {
@@ -152,7 +150,7 @@ int changedOutsideThePortrait(const Pixels& a, const Pixels& b) {
     int changed = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            const bool inBox = x >= kBoxX && x < kBoxX + 305 && y >= kBoxY && y < kBoxY + 400;
+            const bool inBox = x >= px(kBoxX) && x < px(kBoxX + 305) && y >= px(kBoxY) && y < px(kBoxY + 400);
             changed += !inBox && a.rgb(x, y) != b.rgb(x, y);
         }
     }
@@ -167,12 +165,13 @@ TEST_F(PortraitViewTest, OneWheelNotchZoomsAboutThePointer) {
     ASSERT_FALSE(v.stretched);
     EXPECT_DOUBLE_EQ(v.scale, 0.5 * 1.1);
     // The point under the pointer stays; the others move away from it by a tenth.
-    EXPECT_DOUBLE_EQ(v.left, 150 - 150 * 1.1);
-    EXPECT_DOUBLE_EQ(v.top, 100 - 100 * 1.1);
+    const double x = boxPixel(150, kBoxX) * 96.0 / shownDpi, y = boxPixel(100, kBoxY) * 96.0 / shownDpi;
+    EXPECT_NEAR(v.left, x - x * 1.1, 1e-9);
+    EXPECT_NEAR(v.top, y - y * 1.1, 1e-9);
     const Pixels after = card();
     expectShows(after, v, "one notch in");
     const POINT right = pictureAt(after, {250, 60}), was = pictureAt(before, {250, 60});
-    EXPECT_NEAR(right.x - was.x, 100 / 0.55 - 200, 6) << "a point 100 to the right came 9 box pixels nearer";
+    EXPECT_NEAR(right.x - was.x, 100 / 0.55 - 200, 7) << "a point 100 to the right came 9 box pixels nearer";
     EXPECT_EQ(changedOutsideThePortrait(before, after), 0);
 }
 
@@ -184,8 +183,8 @@ TEST_F(PortraitViewTest, ADragPansAndStopsAtTheEdges) {
     dragOn(shown->skill1NoteLabel.hwnd(), {kBoxX + 200, 380}, -40, -24);
     PictureView v = view();
     EXPECT_DOUBLE_EQ(v.scale, zoomed.scale);
-    EXPECT_DOUBLE_EQ(v.left, zoomed.left - 40);
-    EXPECT_DOUBLE_EQ(v.top, zoomed.top - 24);
+    EXPECT_NEAR(v.left, zoomed.left - px(40) * 96.0 / shownDpi, 1e-9);
+    EXPECT_NEAR(v.top, zoomed.top - px(24) * 96.0 / shownDpi, 1e-9);
     const Pixels after = card();
     expectShows(after, v, "panned");
     EXPECT_EQ(changedOutsideThePortrait(before, after), 0);
@@ -209,7 +208,7 @@ TEST_F(PortraitViewTest, ADoubleClickOrTheMenusRestoreGivesTheStretchBack) {
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 30, -20);
     ASSERT_FALSE(view().stretched);
     PostMessageA(shown->nameLabel.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
-    pumpLoop();
+    pumpMainLoop();
     EXPECT_TRUE(view().stretched);
     const Pixels restored = card();
     int differ = 0;
@@ -230,7 +229,7 @@ TEST_F(PortraitViewTest, FramesKeepTheViewAndANewPictureStartsStretched) {
     shown->campCombo.setSelectionIndex(2);
     applyFrame(*shown);
     shown->titleEdit.setText("另一个称号");
-    pumpLoop(200);
+    pumpMainLoop(200);
     EXPECT_DOUBLE_EQ(view().scale, v.scale);
     EXPECT_DOUBLE_EQ(view().left, v.left);
     expectShows(card(), v, "after a frame change");
@@ -256,12 +255,12 @@ TEST_F(PortraitViewTest, TheExportAtTheScreensSizeDrawsTheScreensView) {
         return static_cast<picture_files::Rgb>((x * 255 / 1300) << 16 | (y * 255 / 900) << 8 |
                                                (((x / 7) ^ (y / 5)) & 0x7F));
     }));
-    pumpLoop(300);
+    pumpMainLoop(300);
     wheel(200, 150, 3);
     dragOn(canvas(), {kBoxX + 150, kBoxY + 150}, 25, -17);
     wheel(80, 300, -1);
     ASSERT_FALSE(view().stretched);
-    EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
+    EXPECT_EQ(differencesFromTheScreensRender(), 0);
     // At print size the same part of the picture fills the box.
     const PictureRegion placement = viewRegion(view(), shown->portraitBox.naturalSize(), {305, 400});
     EXPECT_FALSE(placement.whole());
@@ -275,20 +274,24 @@ TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
     usePortrait(*shown, picture_files::jpegFileOf(photo.width, photo.height, [](int x, int y) {
         return static_cast<picture_files::Rgb>(((x / 2 + y / 2) & 1) ? 0xFFFFFF : 0x000000);
     }));
-    pumpLoop(300);
+    pumpMainLoop(300);
     ASSERT_LT(shown->portraitBox.decodedSize().width, photo.width);
 
     // Is there both near-black and near-white along a row of the box's open window?
     const auto detail = [](const Pixels& card) {
         int darkest = 255, lightest = 0;
         for (int x = 100; x < 200; ++x) {
-            const int g = Pixels::green(card.at(kBoxX + x, kBoxY + 100));
+            const int g = Pixels::green(card.at(px(kBoxX + x), px(kBoxY + 100)));
             darkest = std::min(darkest, g);
             lightest = std::max(lightest, g);
         }
         return lightest - darkest;
     };
-    EXPECT_LT(detail(card()), 60) << "stretched, the squares are grey";
+    // Decoded at a quarter (as at 96 dpi; a larger display's box needs more), the
+    // stretched squares are grey.
+    if (shown->portraitBox.decodedSize().width * 4 <= photo.width) {
+        EXPECT_LT(detail(card()), 60) << "stretched, the squares are grey";
+    }
 
     wheel(150, 100, 25); // past 8x the cover, where one box pixel is one picture pixel
     EXPECT_EQ(shown->portraitBox.decodedSize().width, photo.width);
@@ -297,9 +300,9 @@ TEST_F(PortraitViewTest, ZoomingInDecodesALargePhotoAgainSoItsDetailShows) {
     EXPECT_GT(detail(zoomed), 150) << "zoomed in, the squares show";
 
     // The screen-size export draws what the screen shows, zoomed and after the restore.
-    EXPECT_EQ(differencesFromTheScreensRender(zoomed), 0);
+    EXPECT_EQ(differencesFromTheScreensRender(), 0);
     restorePortrait(*shown);
-    EXPECT_EQ(differencesFromTheScreensRender(card()), 0);
+    EXPECT_EQ(differencesFromTheScreensRender(), 0);
 
     // A new picture starts again from the decode its stretch needs.
     usePortrait(*shown, shown->portraitBox.picture());

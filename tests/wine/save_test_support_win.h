@@ -24,17 +24,8 @@ namespace save_support {
 
 using testing_support::pump;
 
-inline std::string windowText(HWND w) {
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
-    GetWindowTextA(w, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
-inline std::string className(HWND w) {
-    char name[64] = {};
-    GetClassNameA(w, name, sizeof name);
-    return name;
-}
+using testing_support::className;
+using testing_support::windowText;
 
 // The MainWindow as the program shows it: built, frame shown, on screen and painted.
 struct ShownWindow {

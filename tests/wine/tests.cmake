@@ -25,3 +25,17 @@ add_test(NAME picture_corpus COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/
 set_tests_properties(picture_corpus PROPERTIES FIXTURES_SETUP picture_corpus)
 set_tests_properties(wine.PicBoxCorpus PROPERTIES FIXTURES_REQUIRED picture_corpus
   ENVIRONMENT TARVOK_PICTURE_CORPUS=${CMAKE_BINARY_DIR}/corpus)
+
+# Suites that run again on displays at 120 and 144 dpi (125 % and 150 %), each in a Wine
+# prefix of its own whose LogPixels says so: the window laid out and the card drawn at the
+# display's scale must pass the very checks they pass at 96.
+set(WINE_SCALED_SUITES MainWindowTest CardRendererTest DisplayScale PortraitViewTest CardTexts FontPickers)
+foreach(dpi 120 144)
+  foreach(suite ${WINE_SCALED_SUITES})
+    add_test(NAME wine.dpi${dpi}.${suite}
+      COMMAND ${CMAKE_COMMAND} -E env TARVOK_DPI=${dpi}
+        ${WINE_RUN} $<TARGET_FILE:wine_tests> --gtest_filter=${suite}.*:${suite}/*)
+    set_tests_properties(wine.dpi${dpi}.${suite} PROPERTIES RESOURCE_LOCK display TIMEOUT 600
+      LABELS "wine;dpi" FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Running 0 tests")
+  endforeach()
+endforeach()

@@ -5,6 +5,7 @@
 
 #include "app/handlers/handlers_win.h"
 #include "app/main_window_win.h"
+#include "app/shell_win.h"
 #include "card/render/card_renderer_win.h"
 #include "tests/support/use_portrait_win.h"
 
@@ -27,6 +28,39 @@ inline void pump(DWORD ms = 50) {
         }
         Sleep(1);
     } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+// Every message through the main loop's own route, the card's gestures included, for about
+// ms milliseconds.
+inline void pumpMainLoop(DWORD ms = 150) {
+    const DWORD end = GetTickCount() + ms;
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            dispatchMessage(msg);
+        }
+        Sleep(1);
+    } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+inline std::string windowText(HWND w) {
+    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
+    GetWindowTextA(w, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+inline std::string className(HWND w) {
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+// A window's rectangle in its parent's client coordinates.
+inline RECT rectInParent(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 // 32-bit pixels, top row first: 0x00RRGGBB as read from a DC; a bitmap's own alpha
@@ -104,13 +138,38 @@ inline std::string recordOf(const LOGFONTA& lf) {
     return std::string(reinterpret_cast<const char*>(&lf), sizeof lf);
 }
 
-// The card drawn by the renderer as the screen shows it: at the screen's size, over the
-// window's background, the portrait decoded as the screen decoded it.
+// A rectangle on the card at its own scale (left, top, right, bottom), in the canvas's
+// pixels at the window's DPI.
+inline RECT onScreen(const MainWindow& w, const RECT& card) {
+    const CardScale s = CardScale::atDpi(w.dpi());
+    return {s.x(card.left), s.y(card.top), s.x(card.right), s.y(card.bottom)};
+}
+
+// The card drawn by the renderer as the screen shows it: at the screen's size for the
+// window's DPI, over the window's background, the portrait decoded as the screen decoded it.
 inline CardPixels renderAsScreen(MainWindow& w) {
     RenderOptions options;
     options.over = GetSysColor(COLOR_BTNFACE);
     options.screenDecodeAtLeast = w.portraitBox.decodedAtLeast();
-    return renderCard(w.document.card(), kScreenCard, options);
+    return renderScreenCard(w.document.card(), w.dpi(), options);
+}
+
+// How many pixels of the card on screen differ from the renderer's picture of the window's
+// card at the window's scale (every pixel when the sizes differ).
+inline int differencesFromTheScreensRender(MainWindow& w) {
+    pumpMainLoop(100);
+    const Pixels screen = readWindow(w.cardCanvas.hwnd());
+    const CardPixels rendered = renderAsScreen(w);
+    if (rendered.width != screen.width || rendered.height != screen.height) {
+        return screen.width * screen.height;
+    }
+    int differ = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            differ += screen.rgb(x, y) != (rendered.at(x, y) & 0xFFFFFF);
+        }
+    }
+    return differ;
 }
 
 // A built MainWindow, shown at its place and painted.
