@@ -100,7 +100,7 @@ Expected scaled(Expected e, int dpi) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+public:
     ShownMainWindow shown;
     MainWindow& w() { return *shown; }
     HWND parentOf(Parent p) {
@@ -154,16 +154,38 @@ TEST_F(MainWindowTest, WindowSettings) {
     EXPECT_NE(GetClassLongPtrA(main, GCLP_HICONSM), 0);
 }
 
-TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
-    ASSERT_TRUE(shown.ok);
-    std::vector<HWND> roster = w().rosterWindows();
+// The height of a font's characters on the screen.
+static int heightOf(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight;
+}
+
+// Every control of the roster at its place of the 96-dpi layout scaled to the window's DPI,
+// in the GUI font made for that DPI (the stock one at the system's); asMade: as the window
+// was made, not laid out again since.
+static void expectTheRosterInPlace(MainWindowTest& test, MainWindow& w, bool asMade) {
+    const int dpi = w.dpi();
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(w.titleEdit.hwnd(), WM_GETFONT, 0, 0));
+    if (dpi == systemDpi()) {
+        EXPECT_EQ(font, GetStockObject(DEFAULT_GUI_FONT));
+    } else {
+        LOGFONTA lf{};
+        GetObjectA(font, sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, guiFontAt(dpi).lfHeight);
+    }
+    std::vector<HWND> roster = w.rosterWindows();
     ASSERT_EQ(roster.size(), std::size(kRoster));
     for (size_t i = 0; i < roster.size(); ++i) {
-        const Expected e = scaled(kRoster[i], w().dpi());
+        const Expected e = scaled(kRoster[i], dpi);
         HWND h = roster[i];
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(IsWindow(h));
-        EXPECT_EQ(GetParent(h), parentOf(e.parent));
+        EXPECT_EQ(GetParent(h), test.parentOf(e.parent));
         EXPECT_EQ(className(h), e.cls);
         if (e.text) {
             EXPECT_EQ(windowText(h), e.text);
@@ -173,13 +195,21 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
         EXPECT_EQ(r.left, e.x);
         EXPECT_EQ(r.top, e.y);
         EXPECT_EQ(r.right - r.left, e.w);
-        if (std::string(e.cls) == "ComboBox") {
+        if (std::string(e.cls) == "ComboBox" && !asMade) {
+            // Laid out again: field and list together within the 160 scaled, and the list
+            // shows every item without a scroll bar.
+            RECT dropped;
+            SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            const LRESULT items = SendMessageA(h, CB_GETCOUNT, 0, 0);
+            const LRESULT item = SendMessageA(h, CB_GETITEMHEIGHT, 0, 0);
+            EXPECT_LE(dropped.bottom - dropped.top, MulDiv(160, dpi, 96));
+            EXPECT_GE(dropped.bottom - dropped.top, items * item + 2);
+        } else if (std::string(e.cls) == "ComboBox") {
             // Made 160 tall, field and list together: the same dropped size as a reference
             // combo box created 160 tall in the same place (the layout says 20).
             HWND reference = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, e.x, e.y,
-                                             e.w, MulDiv(160, w().dpi(), 96), GetParent(h), nullptr, nullptr,
-                                             nullptr);
-            SendMessageA(reference, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+                                             e.w, MulDiv(160, dpi, 96), GetParent(h), nullptr, nullptr, nullptr);
+            SendMessageA(reference, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
             RECT dropped, expected;
             SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
             SendMessageA(reference, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&expected));
@@ -187,15 +217,33 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
             DestroyWindow(reference);
         } else if (std::string(e.cls) == "Edit" && !(GetWindowLongA(h, GWL_STYLE) & ES_MULTILINE)) {
             // A single-line box is at least as tall as the GUI font's characters and its edges.
-            EXPECT_EQ(r.bottom - r.top,
-                      std::max(e.h, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE)));
+            EXPECT_EQ(r.bottom - r.top, std::max(e.h, heightOf(font) + 2 * systemMetricAt(SM_CYEDGE, dpi)));
         } else {
             EXPECT_EQ(r.bottom - r.top, e.h);
         }
         const std::string cls = e.cls;
         if (e.visible && (cls == "Edit" || cls == "Button" || cls == "ComboBox")) {
-            EXPECT_EQ(SendMessageA(h, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+            EXPECT_EQ(SendMessageA(h, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
         }
+    }
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheLayoutInItsPlace) {
+    ASSERT_TRUE(shown.ok);
+    expectTheRosterInPlace(*this, w(), true);
+}
+
+// Laid out at 175 % and 200 % (larger than this screen holds, which the layout ignores) and
+// back at the display's own scale.
+TEST_F(MainWindowTest, EveryControlInItsPlaceAtLargerScales) {
+    ASSERT_TRUE(shown.ok);
+    const int own = w().dpi();
+    for (int dpi : {168, 192, own}) {
+        SCOPED_TRACE("dpi " + std::to_string(dpi));
+        w().layoutAt(dpi);
+        pump(100);
+        ASSERT_EQ(w().dpi(), dpi);
+        expectTheRosterInPlace(*this, w(), false);
     }
 }
 
