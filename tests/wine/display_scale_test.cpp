@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace testing_support;
@@ -228,6 +229,54 @@ TEST_F(DisplayScale, AScaleChangeInTheMiddleOfADragLosesNothing) {
     EXPECT_NEAR(end.left, start.left + firstMove * 96.0 / firstDpi + secondMove * 96.0 / secondDpi, 1e-9);
     EXPECT_DOUBLE_EQ(end.top, start.top);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A scale change while a modal dialog is open (the font dialog, here): the window lays
+// itself out again under it, and when the dialog is cancelled nothing of the card is lost.
+TEST_F(DisplayScale, AScaleChangeWhileADialogIsOpenLosesNothing) {
+    const sample_cards::Card& card = sample_cards::ironsmith();
+    typeInto(w().skill2NoteEdit, card.skill2Note);
+    pumpMainLoop(100);
+    const Card before = w().document.card();
+    const int newDpi = w().dpi() == 144 ? 120 : 144;
+    const SIZE size = w().windowSizeAt(newDpi, newDpi);
+    const HWND main = w().hwnd();
+    const DWORD uiThread = GetCurrentThreadId();
+    bool sawDialog = false;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 500 && !dialog; ++i) {
+            EnumThreadWindows(
+                uiThread,
+                [](HWND h, LPARAM out) -> BOOL {
+                    if (className(h) == "#32770" && IsWindowVisible(h)) {
+                        *reinterpret_cast<HWND*>(out) = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&dialog));
+            Sleep(20);
+        }
+        if (!dialog) {
+            return;
+        }
+        sawDialog = true;
+        RECT r;
+        GetWindowRect(main, &r);
+        RECT suggested{r.left, r.top, r.left + size.cx, r.top + size.cy};
+        SendMessageA(main, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    onFontButtonClicked(w(), FontRow::Note);
+    user.join();
+    pumpMainLoop(300);
+    ASSERT_TRUE(sawDialog);
+    EXPECT_EQ(w().dpi(), w().fittingDpi(newDpi, workAreaOf(main)));
+    EXPECT_EQ(w().document.card().texts, before.texts);
+    EXPECT_TRUE(w().document.card().fonts == before.fonts) << "a cancelled dialog changes no font";
+    EXPECT_EQ(windowText(w().skill2NoteEdit.hwnd()), card.skill2Note);
+    EXPECT_EQ(differencesFromTheRenderer(), 0);
 }
 
 // 保存图片 writes the card at its own 336 × 487 at every scale: laid out at 150 % the
