@@ -251,17 +251,6 @@ int scaledEdge(int v, int dpi) {
     return MulDiv(v, dpi, kCardDpi);
 }
 
-int fontHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    TEXTMETRICA tm{};
-    {
-        gdi::SelectGuard selected(dc, font);
-        GetTextMetricsA(dc, &tm);
-    }
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 } // namespace
 
 SIZE MainWindow::windowSizeAt(int dpi, int frameDpi) const {
@@ -369,13 +358,11 @@ void MainWindow::keepInside(const RECT& work) {
 
 void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
     const HWND focus = GetFocus();
-    // The layout's DPI: the monitor's, unless the window would not fit its work area.
-    HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    const RECT work = GetMonitorInfoA(monitor, &info) ? info.rcWork : workAreaOf(hwnd_);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The layout's DPI: the monitor's, unless the window would not fit the work area of the
+    // monitor it is now on.
+    const RECT work = workAreaOf(hwnd_);
     layoutAt(fittingDpi(dpi, work));
     keepInside(work);
     if (focus && GetFocus() != focus && IsWindow(focus)) {

@@ -60,18 +60,6 @@ bool isAbsolute(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
-const char* extensionOf(ExportFormat format) {
-    switch (format) {
-    case ExportFormat::Jpeg:
-        return ".jpg";
-    case ExportFormat::Bmp:
-        return ".bmp";
-    case ExportFormat::Png:
-    default:
-        return ".png";
-    }
-}
-
 std::string shownPath(const std::wstring& path) {
     return gbkFromWide(path).value_or("?");
 }
@@ -131,7 +119,7 @@ bool CardSet::prepare(const SetOptions& options) {
     OutputNames names;
     for (const TableRow& row : table.rows) {
         const std::string stem = names.take(row.fileName, row.name, row.row);
-        rows_.push_back({row, options.folder + L"\\" + wideFromGbk(stem + extensionOf(options.format))});
+        rows_.push_back({row, options.folder + L"\\" + wideFromGbk(stem + exportExtension(options.format))});
     }
     result_.rows = rows();
     return true;

@@ -66,9 +66,9 @@ LRESULT CALLBACK groupForwardProc(HWND w, UINT message, WPARAM wParam, LPARAM lP
 
 } // namespace
 
-int defaultGuiFontHeight() {
+int fontHeight(HGDIOBJ font) {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     SelectObject(dc, old);
@@ -85,7 +85,8 @@ bool EditBox::create(const Args& a) {
         style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
     } else {
         style |= ES_AUTOHSCROLL;
-        height = std::max(height, defaultGuiFontHeight() + 2 * GetSystemMetrics(SM_CYEDGE));
+        height =
+            std::max(height, fontHeight(GetStockObject(DEFAULT_GUI_FONT)) + 2 * GetSystemMetrics(SM_CYEDGE));
     }
     if (a.readOnly) {
         style |= ES_READONLY;

@@ -145,8 +145,9 @@ private:
     bool hovering_ = false;
 };
 
-// The character height of the system's default GUI font, which every control uses.
-int defaultGuiFontHeight();
+// The character height of a font on the screen (the controls use the default GUI font, or
+// the one made for the window's DPI).
+int fontHeight(HGDIOBJ font);
 
 // Opens an address with the shell's "open"; falls back to the browser registered for .htm.
 bool openLinkAddress(const std::string& address);

@@ -69,7 +69,7 @@ private:
     const std::vector<std::string>& ownLinesOf(const CardText& look) const;
 
     CardRect place_;
-    int dpi_ = 96;
+    int dpi_ = kCardDpi;
     mutable std::vector<std::string> lines_;
     mutable std::string linesOf_; // the text, font and size the lines are of
     std::string text_;

@@ -34,14 +34,21 @@ bool endsWithNoCase(const std::string& name, const std::string& tail) {
 
 } // namespace
 
-std::string exportFileName(const std::string& name, ExportFormat format) {
+const char* exportExtension(ExportFormat format) {
     switch (format) {
     case ExportFormat::Jpeg:
-        return endsWithNoCase(name, ".jpg") || endsWithNoCase(name, ".jpeg") ? name : name + ".jpg";
+        return ".jpg";
     case ExportFormat::Bmp:
-        return endsWithNoCase(name, ".bmp") ? name : name + ".bmp";
+        return ".bmp";
     case ExportFormat::Png:
     default:
-        return endsWithNoCase(name, ".png") ? name : name + ".png";
+        return ".png";
     }
+}
+
+std::string exportFileName(const std::string& name, ExportFormat format) {
+    const char* extension = exportExtension(format);
+    const bool has =
+        endsWithNoCase(name, extension) || (format == ExportFormat::Jpeg && endsWithNoCase(name, ".jpeg"));
+    return has ? name : name + extension;
 }

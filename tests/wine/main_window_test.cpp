@@ -154,17 +154,6 @@ TEST_F(MainWindowTest, WindowSettings) {
     EXPECT_NE(GetClassLongPtrA(main, GCLP_HICONSM), 0);
 }
 
-// The height of a font's characters on the screen.
-static int heightOf(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 // Every control of the roster at its place of the 96-dpi layout scaled to the window's DPI,
 // in the GUI font made for that DPI (the stock one at the system's); asMade: as the window
 // was made, not laid out again since.
@@ -217,7 +206,7 @@ static void expectTheRosterInPlace(MainWindowTest& test, MainWindow& w, bool asM
             DestroyWindow(reference);
         } else if (std::string(e.cls) == "Edit" && !(GetWindowLongA(h, GWL_STYLE) & ES_MULTILINE)) {
             // A single-line box is at least as tall as the GUI font's characters and its edges.
-            EXPECT_EQ(r.bottom - r.top, std::max(e.h, heightOf(font) + 2 * systemMetricAt(SM_CYEDGE, dpi)));
+            EXPECT_EQ(r.bottom - r.top, std::max(e.h, fontHeight(font) + 2 * systemMetricAt(SM_CYEDGE, dpi)));
         } else {
             EXPECT_EQ(r.bottom - r.top, e.h);
         }
